@@ -41,7 +41,7 @@ enum class Command {
     ReportByCategory,
     ReportCondensed,
     ReportNamesNotes,
-    GoToCategory,
+    goToCategory,
     AllCategories,
 };
 

@@ -2,11 +2,11 @@
 
 #include "app/CommandSet.h"
 #include "app/ContactGrid.h"
-#include "app/TKestrumMainForm.h"
+#include "app/MainWindow.h"
 #include "search/SearchCommand.h"
-#include "search/TfrmSearch.h"
-#include "store/ContactCommands.h"
-#include "store/TKestrumEditForm.h"
+#include "search/SearchDialog.h"
+#include "contacts/ContactCommands.h"
+#include "contacts/ContactEditDialog.h"
 
 namespace ks {
 
@@ -20,22 +20,22 @@ QList<MatchColumn> matchColumns(const ContactGrid& grid) {
 }
 } // namespace
 
-ContactFeatures::ContactFeatures(TKestrumMainForm& main) : QObject(&main), m_main(main) {
+ContactFeatures::ContactFeatures(MainWindow& main) : QObject(&main), m_main(main) {
     setObjectName(QStringLiteral("ContactFeatures"));
-    m_editForm = std::make_unique<TKestrumEditForm>(main.data(), &main);
+    m_editForm = std::make_unique<ContactEditDialog>(main.data(), &main);
     m_commands = std::make_unique<ContactCommands>(main.data(), main, main, main.jobFrame(), *m_editForm);
 
     CommandSet& set = main.commands();
     ContactCommands* c = m_commands.get();
     // The grid's double click runs EditEntry as well.
-    set.setHandler(Command::AddEntry, [c] { c->Add(); });
-    set.setHandler(Command::EditEntry, [c] { c->Edit(); });
-    set.setHandler(Command::RemoveEntries, [c] { c->Remove(); });
-    set.setHandler(Command::ReIndex, [c] { c->ReIndexData(); });
-    set.setHandler(Command::SelectAll, [c] { c->SelectAll(); });
-    set.setHandler(Command::SelectNone, [c] { c->SelectNone(); });
-    set.setHandler(Command::GoToCategory, [c] { c->GoToCategory(); });
-    set.setHandler(Command::AllCategories, [c] { c->AllCategories(); });
+    set.setHandler(Command::AddEntry, [c] { c->addContact(); });
+    set.setHandler(Command::EditEntry, [c] { c->editContact(); });
+    set.setHandler(Command::RemoveEntries, [c] { c->removeSelected(); });
+    set.setHandler(Command::ReIndex, [c] { c->reindex(); });
+    set.setHandler(Command::SelectAll, [c] { c->selectAll(); });
+    set.setHandler(Command::SelectNone, [c] { c->selectNone(); });
+    set.setHandler(Command::goToCategory, [c] { c->goToCategory(); });
+    set.setHandler(Command::AllCategories, [c] { c->showAllCategories(); });
 }
 
 ContactFeatures::~ContactFeatures() = default;
@@ -43,7 +43,7 @@ ContactFeatures::~ContactFeatures() = default;
 void ContactFeatures::createSearchDialog() {
     if (m_searchDialog)
         return;
-    m_searchDialog = std::make_unique<TfrmSearch>(m_main.data(), m_main, m_main, m_main, m_main.jobFrame(),
+    m_searchDialog = std::make_unique<SearchDialog>(m_main.data(), m_main, m_main, m_main, m_main.jobFrame(),
                                                   matchColumns(m_main.grid()), &m_main);
     m_search = std::make_unique<SearchCommand>(m_main.data(), m_main, m_main, m_main, m_main.jobFrame(),
                                                *m_searchDialog);

@@ -19,7 +19,7 @@ struct BusyCursor {
 };
 } // namespace
 
-bool ContactLinks::LooksLikeWebAddress(const QString& text) {
+bool ContactLinks::looksLikeWebAddress(const QString& text) {
     const QString t = text.trimmed().toUpper();
     return (t.startsWith(QLatin1String("HTTP://")) && t.size() > 7) ||
            (t.startsWith(QLatin1String("WWW.")) && t.size() > 4);
@@ -40,7 +40,7 @@ void ContactLinks::openEmail(const QString& address) {
 }
 
 bool ContactLinks::openWebSite(const QString& text) {
-    if (!LooksLikeWebAddress(text))
+    if (!looksLikeWebAddress(text))
         return false;
     BusyCursor busy;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

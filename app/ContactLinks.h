@@ -9,7 +9,7 @@ namespace ks {
 class ContactLinks {
 public:
     // "HTTP://" or "WWW." (any case, blanks around ignored) followed by at least one character.
-    static bool LooksLikeWebAddress(const QString& text);
+    static bool looksLikeWebAddress(const QString& text);
     // "mailto:" and the address. Characters that would start a query ("?", "#") stay part of the
     // address, so an imported value can't make the mail program attach files or add recipients.
     static QString mailtoTarget(const QString& address);

@@ -4,7 +4,7 @@
 #include "app/ContactGridModel.h"
 #include "app/GridSelection.h"
 #include "store/ContactSchema.h"
-#include "store/TfrmGlobal.h"
+#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
@@ -19,10 +19,10 @@ const QStringList& rowKeyFields() {
 QVariantList keyValues(const RowKey& k) { return {k.lastName, k.firstName, k.homePhone}; }
 } // namespace
 
-ContactView::ContactView(TfrmGlobal& data, ContactGrid& grid)
-    : m_data(data), m_grid(grid), m_cursor(*data.tblPhoneBook()) {}
+ContactView::ContactView(ContactStore& data, ContactGrid& grid)
+    : m_data(data), m_grid(grid), m_cursor(*data.contacts()) {}
 
-void ContactView::ApplyCategory(const QString& text) {
+void ContactView::applyCategory(const QString& text) {
     if (!m_cursor.isOpen())
         return;
     const bool hadRecord = m_cursor.recordCount() > 0;
@@ -67,7 +67,7 @@ QString ContactView::sortField() const {
     return (c >= 0 && c < cols.size()) ? cols.at(c).field : QString();
 }
 
-void ContactView::SortByColumn(int column) {
+void ContactView::sortByColumn(int column) {
     if (column < 0 || column >= m_grid.gridModel().columnCount())
         return;
     const RowId current = m_cursor.currentRowId();
@@ -79,18 +79,18 @@ void ContactView::SortByColumn(int column) {
         m_grid.setSortColumn(column);
         m_descending = false;
     }
-    ApplySortOrder(sortField(), m_descending, m_categoryFiltered);
-    if (!m_data.tblPhoneBook()->isOpen())
-        m_data.tblPhoneBook()->open();
-    if (!m_data.tblAuxPhoneBook()->isOpen())
-        m_data.tblAuxPhoneBook()->open();
+    applySortOrder(sortField(), m_descending, m_categoryFiltered);
+    if (!m_data.contacts()->isOpen())
+        m_data.contacts()->open();
+    if (!m_data.scanCursor()->isOpen())
+        m_data.scanCursor()->open();
     // The new order starts on its first record; back to the user's before anything is selected,
     // or a sort would quietly add that first row to the selection that Remove and Export act on.
     m_cursor.gotoRowId(current);
     m_grid.selectCurrentRow();
 }
 
-void ContactView::ApplySortOrder(const QString& field, bool descending, bool categoryFiltered) {
+void ContactView::applySortOrder(const QString& field, bool descending, bool categoryFiltered) {
     if (field.isEmpty() || !m_cursor.isOpen())
         return;
     if (field.compare(Contact::Category, Qt::CaseInsensitive) == 0) {
@@ -111,6 +111,6 @@ void ContactView::ApplySortOrder(const QString& field, bool descending, bool cat
     m_cursor.first();
 }
 
-void ContactView::reapplySortOrder() { ApplySortOrder(sortField(), m_descending, m_categoryFiltered); }
+void ContactView::reapplySortOrder() { applySortOrder(sortField(), m_descending, m_categoryFiltered); }
 
 } // namespace ks

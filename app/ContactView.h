@@ -6,18 +6,18 @@ namespace ks {
 
 class ContactGrid;
 class Cursor;
-class TfrmGlobal;
+class ContactStore;
 
 // What the grid shows of the contact table: the category filter, the sort column and direction.
 // The main window's category box and title clicks drive it.
 class ContactView {
 public:
-    ContactView(TfrmGlobal& data, ContactGrid& grid);
+    ContactView(ContactStore& data, ContactGrid& grid);
 
     // The category filter: a category narrows the view, clears the grid selection and selects the
     // current record's row (or the first row); "All Categories" lifts the filter and leaves the
     // selection alone. The current record is kept when it is still in the view.
-    void ApplyCategory(const QString& text);
+    void applyCategory(const QString& text);
     bool categoryFiltered() const { return m_categoryFiltered; }
 
     // The sort column by field name: its title turns bold. A name that no grid column shows falls
@@ -30,15 +30,15 @@ public:
 
     // A click on a column title: the sort column reverses its direction, another column becomes
     // the sort column, ascending.
-    void SortByColumn(int column);
+    void sortByColumn(int column);
     // Orders the main cursor by the field (upper-cased, ties by category) in the direction. The
     // Category column orders by the category index, ascending, and only with no category chosen.
-    void ApplySortOrder(const QString& field, bool descending, bool categoryFiltered);
+    void applySortOrder(const QString& field, bool descending, bool categoryFiltered);
     // The current sort column, direction and filter flag again.
     void reapplySortOrder();
 
 private:
-    TfrmGlobal& m_data;
+    ContactStore& m_data;
     ContactGrid& m_grid;
     Cursor& m_cursor;
     bool m_descending = true;

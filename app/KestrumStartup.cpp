@@ -5,15 +5,15 @@
 #include "app/SettingsKeys.h"
 #include "app/ShutdownSignals.h"
 #include "app/SplashTime.h"
-#include "app/TForm5.h"
-#include "app/TForm_Splash.h"
-#include "app/TKestrumMainForm.h"
-#include "app/TOneInstance.h"
+#include "app/TransferCommands.h"
+#include "app/SplashScreen.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstanceGuard.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/Paths.h"
 #include "common/Prompt.h"
-#include "store/TfrmGlobal.h"
+#include "store/ContactStore.h"
 #include "store/engine/EngineError.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ KestrumStartup::Outcome KestrumStartup::start() {
 
     // 2. The data module.
     try {
-        m_data = std::make_unique<TfrmGlobal>(dir);
+        m_data = std::make_unique<ContactStore>(dir);
     } catch (const EngineError& e) {
         Prompt::current().error(e.message());
         return Outcome::Failed;
@@ -49,12 +49,12 @@ KestrumStartup::Outcome KestrumStartup::start() {
 
     // 3. The splash window, and with it the single-instance check. A second start goes no
     // further: it asks the first to come forward and ends without a word or a written setting.
-    m_splash = std::make_unique<TForm_Splash>(dir);
-    if (!m_splash->OneInstance1().isFirstInstance()) {
-        m_splash->OneInstance1().activateFirstInstance();
+    m_splash = std::make_unique<SplashScreen>(dir);
+    if (!m_splash->instanceGuard().isFirstInstance()) {
+        m_splash->instanceGuard().activateFirstInstance();
         return Outcome::SecondInstance;
     }
-    connect(&m_splash->OneInstance1(), &TOneInstance::activationRequested, this, &KestrumStartup::onActivationRequested);
+    connect(&m_splash->instanceGuard(), &SingleInstanceGuard::activationRequested, this, &KestrumStartup::onActivationRequested);
     m_signals = std::make_unique<ShutdownSignals>();
     connect(m_signals.get(), &ShutdownSignals::shutdownRequested, this, &KestrumStartup::onShutdownSignal);
 
@@ -63,13 +63,13 @@ KestrumStartup::Outcome KestrumStartup::start() {
         m_splash->showNow();
 
     // 5. The main window: layout, table, settings, view; then the splash time, shown or not.
-    m_main = std::make_unique<TKestrumMainForm>(*m_data);
-    connect(m_main.get(), &TKestrumMainForm::closed, this, [this] {
+    m_main = std::make_unique<MainWindow>(*m_data);
+    connect(m_main.get(), &MainWindow::closed, this, [this] {
         m_mainClosed = true;
         QCoreApplication::quit();
     });
     try {
-        m_main->FormCreate();
+        m_main->initialize();
     } catch (const EngineError& e) {
         m_splash->hide();
         Prompt::current().error(e.message());
@@ -80,7 +80,7 @@ KestrumStartup::Outcome KestrumStartup::start() {
 
     // 6. Shown at once, but taking no input until the start-up is done.
     m_main->show();
-    m_main->FormShow();
+    m_main->finishStartup();
 
     // 7 to 11. The other windows, each created once.
     createLaterWindows();
@@ -98,8 +98,8 @@ void KestrumStartup::createLaterWindows() {
     // import and export host, the edit and search dialogs and the telephony windows are created
     // here, in that order, as they arrive.
     // 10. The import and export host, then the automatic export settings switch applied to it.
-    auto* form5 = new TForm5(*m_main); // owned by the main window
-    form5->ApplyAutoExport(m_main->autoExport());
+    auto* form5 = new TransferCommands(*m_main); // owned by the main window
+    form5->applyAutoExport(m_main->autoExport());
     // 11. The edit dialog, with the entry commands.
     auto* contacts = new ContactFeatures(*m_main); // owned by the main window
     // Last: the search dialog, which takes the grid's columns as they are now.

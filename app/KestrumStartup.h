@@ -6,9 +6,9 @@
 namespace ks {
 
 class ShutdownSignals;
-class TForm_Splash;
-class TKestrumMainForm;
-class TfrmGlobal;
+class SplashScreen;
+class MainWindow;
+class ContactStore;
 
 // The life of the process: the start-up sequence up to the event loop, the event loop, and the
 // single-instance and shutdown-signal handling around them.
@@ -31,9 +31,9 @@ public:
     // Runs the event loop until the main window closes; returns the exit code.
     int exec();
 
-    TfrmGlobal* data() const { return m_data.get(); }
-    TForm_Splash* splash() const { return m_splash.get(); }
-    TKestrumMainForm* mainForm() const { return m_main.get(); }
+    ContactStore* data() const { return m_data.get(); }
+    SplashScreen* splash() const { return m_splash.get(); }
+    MainWindow* mainForm() const { return m_main.get(); }
     bool mainWindowClosed() const { return m_mainClosed; }
 
 private:
@@ -41,9 +41,9 @@ private:
     void onShutdownSignal();
     void onActivationRequested();
 
-    std::unique_ptr<TForm_Splash> m_splash; // holds the lock: destroyed last
-    std::unique_ptr<TfrmGlobal> m_data;
-    std::unique_ptr<TKestrumMainForm> m_main;
+    std::unique_ptr<SplashScreen> m_splash; // holds the lock: destroyed last
+    std::unique_ptr<ContactStore> m_data;
+    std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<ShutdownSignals> m_signals;
     bool m_running = false;
     bool m_shutdownPending = false;

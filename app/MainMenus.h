@@ -19,29 +19,29 @@ class MainMenus {
 public:
     MainMenus(QWidget* owner, CommandSet& commands);
 
-    QMenu* mainMenu = nullptr;   // its items are the menu bar's buttons
-    QMenu* mnuFile = nullptr;
-    QMenu* mnuOptions = nullptr;
-    QMenu* mnuExport = nullptr;
-    QMenu* mnuData = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QMenu* mnuPhone = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QMenu* menuPrint = nullptr;  // the print button's drop-down
-    QMenu* menuExport = nullptr; // the export button's drop-down
-    QMenu* menuPerson = nullptr; // the grid's pop-up
+    QMenu* m_mainMenu = nullptr;   // its items are the menu bar's buttons
+    QMenu* m_mnuFile = nullptr;
+    QMenu* m_mnuOptions = nullptr;
+    QMenu* m_mnuExport = nullptr;
+    QMenu* m_mnuData = nullptr;
+    QMenu* m_mnuEdit = nullptr;
+    QMenu* m_mnuPhone = nullptr;
+    QMenu* m_mnuHelp = nullptr;
+    QMenu* m_menuPrint = nullptr;  // the print button's drop-down
+    QMenu* m_menuExport = nullptr; // the export button's drop-down
+    QMenu* m_menuPerson = nullptr; // the grid's pop-up
 
     // The check marks of File > Options.
-    QAction* mnuAutoExport = nullptr;
-    QAction* mnuAutoImport = nullptr;
-    QAction* mnuShowCaptions = nullptr;
-    QAction* mnuDisplaySplash = nullptr;
-    QAction* mnuImportErrorsToFile = nullptr;
+    QAction* m_mnuAutoExport = nullptr;
+    QAction* m_mnuAutoImport = nullptr;
+    QAction* m_mnuShowCaptions = nullptr;
+    QAction* m_mnuDisplaySplash = nullptr;
+    QAction* m_mnuImportErrorsToFile = nullptr;
 
-    QToolBar* ToolBar2 = nullptr;
+    QToolBar* m_ToolBar2 = nullptr;
     QList<QToolButton*> toolButtons; // in toolbar order
-    QToolButton* btnPrint = nullptr;
-    QToolButton* btnExport = nullptr;
+    QToolButton* m_btnPrint = nullptr;
+    QToolButton* m_btnExport = nullptr;
 
 private:
     QAction* item(QMenu* menu, const QString& name, const QString& caption, Command command);

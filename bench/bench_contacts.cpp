@@ -6,11 +6,11 @@
 #include "print/JobFrame.h"
 #include "search/ContactSearch.h"
 #include "search/MatchTableModel.h"
-#include "store/ContactCommands.h"
-#include "store/ContactHost.h"
+#include "contacts/ContactCommands.h"
+#include "contacts/ContactHost.h"
 #include "store/ContactSchema.h"
-#include "store/TKestrumEditForm.h"
-#include "store/TfrmGlobal.h"
+#include "contacts/ContactEditDialog.h"
+#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
 
@@ -43,13 +43,13 @@ public:
         category = text;
         cur.setFiltered(text != Contact::AllCategories);
     }
-    void SelectAllCategories() override { setCategoryText(Contact::AllCategories); }
+    void selectAllCategories() override { setCategoryText(Contact::AllCategories); }
     QVector<RowId> selectedRowIds() const override { return selection; }
     void selectRowId(RowId id) override { selection << id; }
     void selectCurrentRow() override { selection << cur.currentRowId(); }
     void reapplySortOrder() override {}
     void focusSortColumn() override {}
-    void CopyCategoryList() override {}
+    void copyCategoryList() override {}
     void setRowsSelected(const QVector<RowId>& ids, bool selected) override {
         if (selected) {
             selection << ids;
@@ -102,9 +102,9 @@ int main(int argc, char** argv) {
         QFile::copy(QDir(pristine).filePath(Contact::TableFile), QDir(work).filePath(Contact::TableFile));
     };
     freshCopy();
-    auto data = std::make_unique<TfrmGlobal>(work);
+    auto data = std::make_unique<ContactStore>(work);
     data->openTables();
-    data->BuildCategoryList();
+    data->buildCategoryList();
 
     // The search dialog's search: every field, any case, one row per record with its cells read.
     ContactSearch search(*data);
@@ -153,10 +153,10 @@ int main(int argc, char** argv) {
 
     // Saving one edited contact through the edit dialog, category list rebuild included.
     {
-        BenchHost host(*data->tblPhoneBook());
+        BenchHost host(*data->contacts());
         JobFrame frame(*data, host);
-        TKestrumEditForm form(*data);
-        Cursor& main = *data->tblPhoneBook();
+        ContactEditDialog form(*data);
+        Cursor& main = *data->contacts();
         main.gotoRowId(main.rowIdAt(n / 3));
         main.edit();
         form.show();
@@ -174,29 +174,29 @@ int main(int argc, char** argv) {
     // Removing 10,000 selected contacts (asked once, one transaction, category list rebuilt).
     std::unique_ptr<BenchHost> host;
     std::unique_ptr<JobFrame> frame;
-    std::unique_ptr<TKestrumEditForm> form;
+    std::unique_ptr<ContactEditDialog> form;
     std::unique_ptr<ContactCommands> commands;
     const int removeCount = qMin(10000, n / 2);
-    const double remove = medianSeconds(3, [&] { commands->Remove(); }, [&] {
+    const double remove = medianSeconds(3, [&] { commands->removeSelected(); }, [&] {
         commands.reset();
         form.reset();
         frame.reset();
         host.reset();
         data.reset();
         freshCopy();
-        data = std::make_unique<TfrmGlobal>(work);
+        data = std::make_unique<ContactStore>(work);
         data->openTables();
-        data->BuildCategoryList();
-        host = std::make_unique<BenchHost>(*data->tblPhoneBook());
+        data->buildCategoryList();
+        host = std::make_unique<BenchHost>(*data->contacts());
         frame = std::make_unique<JobFrame>(*data, *host);
-        form = std::make_unique<TKestrumEditForm>(*data);
+        form = std::make_unique<ContactEditDialog>(*data);
         commands = std::make_unique<ContactCommands>(*data, *host, *host, *frame, *form);
-        const Cursor& c = *data->tblPhoneBook();
+        const Cursor& c = *data->contacts();
         const int step = c.recordCount() / removeCount;
         for (int i = 0; i < removeCount; ++i)
             host->selection << c.rowIdAt(i * step);
     });
-    if (data->tblPhoneBook()->table()->rowCount() != n - removeCount)
+    if (data->contacts()->table()->rowCount() != n - removeCount)
         std::abort();
     report(QStringLiteral("contacts_remove_10000_selected"), remove, QStringLiteral("s"));
     report(QStringLiteral("contacts_peak_memory"), peakMemoryMb(), QStringLiteral("MB"));

@@ -2,7 +2,7 @@
 // sqlite3 shell writing the same 20 fields as CSV.
 #include "bench/BenchUtil.h"
 #include "bench/ContactGenerator.h"
-#include "export/engine/TVASCIIExport.h"
+#include "export/engine/TextFormatsWriter.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -67,13 +67,13 @@ int main(int argc, char** argv) {
                  {"dif", TASCIIExportType::etDIF},
                  {"sylk", TASCIIExportType::etSYLK}};
     for (const auto& kind : kinds) {
-        TVASCIIExport writer;
+        TextFormatsWriter writer;
         writer.setExportType(kind.type);
         writer.setDataset(&c);
         writer.setExportedFields(fields);
         writer.setFileName(dir.filePath(QStringLiteral("out.") + QLatin1String(kind.name)));
         int records = 0;
-        writer.onRecordExported = [&records](TVExport&, int) { ++records; };
+        writer.onRecordExported = [&records](ExportWriter&, int) { ++records; };
         const double t = medianSeconds(3, [&] { writer.execute(); }, [&] { records = 0; });
         if (records != n)
             qFatal("%s exported %d of %d contacts", kind.name, records, n);

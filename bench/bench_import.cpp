@@ -5,9 +5,9 @@
 #include "bench/ContactGenerator.h"
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
-#include "export/engine/TVASCIIExport.h"
+#include "export/engine/TextFormatsWriter.h"
 #include "import/commands/ContactBackup.h"
-#include "import/engine/TTextImport.h"
+#include "import/engine/TextFileReader.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     const double ours = medianSeconds(
         runs,
         [&] {
-            TTextImport reader;
+            TextFileReader reader;
             reader.setDataSet(book.table.get());
             reader.setSourceFileName(csv);
             reader.setFieldDelimiter(fdComma);
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     aux.open();
     int written = 0;
     const double backup = medianSeconds(runs, [&] {
-        TVASCIIExport writer;
+        TextFormatsWriter writer;
         written = ContactBackup::backup(writer, aux, ContactBackup::fileName());
     });
     if (written != n)
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     // The restore over the full table: every row found and updated. First over the same data (no
     // field differs), then after every contact's category changed (a field under three indexes).
     auto restoreOnce = [&] {
-        TTextImport reader;
+        TextFileReader reader;
         ContactBackup::configureRestore(reader, *book.table, ContactBackup::fileName());
         reader.setAnimatedStatus(false);
         reader.setOptions({});

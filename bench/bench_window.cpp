@@ -4,14 +4,14 @@
 #include "app/ContactGridModel.h"
 #include "app/GridSelection.h"
 #include "app/KestrumStartup.h"
-#include "app/TKestrumMainForm.h"
+#include "app/MainWindow.h"
 #include "bench/BenchUtil.h"
 #include "bench/ContactGenerator.h"
 #include "common/Clock.h"
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
 #include "store/ContactSchema.h"
-#include "store/TfrmGlobal.h"
+#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
 
@@ -52,16 +52,16 @@ int main(int argc, char** argv) {
     KestrumStartup s;
     if (s.start() != KestrumStartup::Outcome::Running)
         return 1;
-    TKestrumMainForm& w = *s.mainForm();
-    Cursor& cur = *w.data().tblPhoneBook();
+    MainWindow& w = *s.mainForm();
+    Cursor& cur = *w.data().contacts();
     const ContactGridModel& model = w.grid().gridModel();
     const int cityColumn = model.columnOfField(Contact::City);
     const int lastColumn = model.columnOfField(Contact::LastName);
 
     const double click = medianSeconds(5, [&] {
-        w.dbgPersonTitleClick(cityColumn);
+        w.onTitleClicked(cityColumn);
         QApplication::processEvents();
-    }, [&] { w.dbgPersonTitleClick(lastColumn); });
+    }, [&] { w.onTitleClicked(lastColumn); });
     const double peerIndex = sqliteMedian(5, peerDb,
         QStringLiteral("CREATE INDEX peer ON Kestrum95(upper(substr(City,1,80)), upper(substr(Category,1,20)));"),
         QStringLiteral("DROP INDEX IF EXISTS peer;"));
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
             w.selectRowId(cur.rowIdAt(static_cast<int>(qint64(i) * count / 1000)));
     };
     select1000();
-    const double mark = medianSeconds(5, [&] { w.MarkSelection(); },
+    const double mark = medianSeconds(5, [&] { w.markSelection(); },
                                       [&] { cur.table()->setFieldForAll(Contact::RealPrint, QVariant()); });
     const double peerUpdate = sqliteMedian(5, peerDb, QStringLiteral("BEGIN; UPDATE Kestrum95 SET RealPrint = (rowid % 100 = 0); COMMIT;"),
                                            QStringLiteral("UPDATE Kestrum95 SET RealPrint = NULL;"));
@@ -93,11 +93,11 @@ int main(int argc, char** argv) {
     reportRatio(QStringLiteral("window_mark_selection_vs_sqlite"), mark, peerUpdate);
 
     const double restore = medianSeconds(5, [&] {
-        w.RestoreView();
+        w.restoreView();
         QApplication::processEvents();
     }, [&] {
         select1000();
-        if (!w.SaveView())
+        if (!w.saveView())
             std::abort();
         cur.last();
     });

@@ -1,7 +1,7 @@
 #include "print/JobFrame.h"
 
 #include "store/ContactSchema.h"
-#include "store/TfrmGlobal.h"
+#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
 
@@ -16,10 +16,10 @@ const QStringList& keyFields() {
 }
 } // namespace
 
-JobFrame::JobFrame(TfrmGlobal& data, ViewHost& host)
-    : m_data(data), m_host(host), m_cursor(*data.tblPhoneBook()) {}
+JobFrame::JobFrame(ContactStore& data, ViewHost& host)
+    : m_data(data), m_host(host), m_cursor(*data.contacts()) {}
 
-bool JobFrame::SaveView() {
+bool JobFrame::saveView() {
     if (!m_cursor.isOpen() || m_cursor.recordCount() < 1)
         return false;
     m_indexName = m_cursor.indexName();
@@ -38,7 +38,7 @@ bool JobFrame::SaveView() {
     return true;
 }
 
-void JobFrame::RestoreView() {
+void JobFrame::restoreView() {
     if (!m_saved)
         return;
     if (!m_indexName.isEmpty())
@@ -73,15 +73,15 @@ void JobFrame::RestoreView() {
     m_saved = false;
 }
 
-void JobFrame::MarkSelection() {
+void JobFrame::markSelection() {
     if (m_host.selectedRowIds().isEmpty())
         m_host.selectCurrentRow();
     const QVector<RowId> selected = m_host.selectedRowIds();
     m_cursor.table()->markRows(Contact::RealPrint, QSet<RowId>(selected.begin(), selected.end()), true, false);
 }
 
-int JobFrame::MarkSearchMatches(const MatchList& matches) {
-    m_host.SelectAllCategories();
+int JobFrame::markSearchMatches(const MatchList& matches) {
+    m_host.selectAllCategories();
     auto table = m_cursor.table();
     QSet<RowId> marked;
     for (int row = 0; row < matches.matchCount(); ++row) {

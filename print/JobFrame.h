@@ -9,25 +9,25 @@
 namespace ks {
 
 class Cursor;
-class TfrmGlobal;
+class ContactStore;
 struct RowKey;
 
 // The steps that bracket every print and export job: the saved view, the selection marks and the
 // job filter.
 class JobFrame {
 public:
-    JobFrame(TfrmGlobal& data, ViewHost& host);
+    JobFrame(ContactStore& data, ViewHost& host);
 
     // False (nothing saved) when the view is empty.
-    bool SaveView();
-    void RestoreView();
+    bool saveView();
+    void restoreView();
     bool hasSavedView() const { return m_saved; }
 
     // Marks exactly the selected rows (the current row when none is selected).
-    void MarkSelection();
+    void markSelection();
     // Clears every mark, then marks the records named by the match list's rows; returns how many
     // were marked. Leaves "All Categories" and the unique index in use.
-    int MarkSearchMatches(const MatchList& matches);
+    int markSearchMatches(const MatchList& matches);
 
     // The job filter: saved before a job narrows the table, put back after it.
     void saveJobFilter();
@@ -35,7 +35,7 @@ public:
     void restoreJobFilter();
 
 private:
-    TfrmGlobal& m_data;
+    ContactStore& m_data;
     ViewHost& m_host;
     Cursor& m_cursor;
 

@@ -13,9 +13,9 @@ public:
     virtual ~ViewHost() = default;
 
     virtual QString categoryText() const = 0;
-    // Puts the text into the category box and applies it (ApplyCategory).
+    // Puts the text into the category box and applies it (applyCategory).
     virtual void setCategoryText(const QString& text) = 0;
-    virtual void SelectAllCategories() = 0;
+    virtual void selectAllCategories() = 0;
 
     // The grid selection as row ids of the main cursor, in the order the rows were selected.
     virtual QVector<RowId> selectedRowIds() const = 0;

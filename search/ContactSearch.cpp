@@ -1,7 +1,7 @@
 #include "search/ContactSearch.h"
 
 #include "store/ContactSchema.h"
-#include "store/TfrmGlobal.h"
+#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Filter.h"
 
@@ -9,10 +9,10 @@
 
 namespace ks {
 
-ContactSearch::ContactSearch(TfrmGlobal& data) : m_data(data) {}
+ContactSearch::ContactSearch(ContactStore& data) : m_data(data) {}
 
 Cursor& ContactSearch::source() const {
-    Cursor& aux = *m_data.tblAuxPhoneBook();
+    Cursor& aux = *m_data.scanCursor();
     if (!aux.isOpen())
         aux.open();
     return aux;
@@ -56,7 +56,7 @@ QStringList ContactSearch::fieldNames() const { return source().fieldNames(); }
 void ContactSearch::moveToCategory(const QVector<RowId>& rows, const QString& category) {
     if (!rows.isEmpty())
         source().table()->setFieldForRows(Contact::Category, category, rows);
-    m_data.BuildCategoryList();
+    m_data.buildCategoryList();
 }
 
 } // namespace ks

@@ -8,13 +8,13 @@
 namespace ks {
 
 class Cursor;
-class TfrmGlobal;
+class ContactStore;
 
 // The search over the whole contact table, through the aux cursor so the main window's view stays
 // as it is. Throws EngineError.
 class ContactSearch {
 public:
-    explicit ContactSearch(TfrmGlobal& data);
+    explicit ContactSearch(ContactStore& data);
 
     struct Request {
         QString text;
@@ -34,7 +34,7 @@ public:
     Cursor& source() const;
 
 private:
-    TfrmGlobal& m_data;
+    ContactStore& m_data;
 };
 
 } // namespace ks

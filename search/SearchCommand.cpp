@@ -4,21 +4,21 @@
 #include "print/JobFrame.h"
 #include "print/ViewHost.h"
 #include "search/SearchHost.h"
-#include "search/TfrmSearch.h"
-#include "store/ContactHost.h"
-#include "store/TfrmGlobal.h"
+#include "search/SearchDialog.h"
+#include "contacts/ContactHost.h"
+#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/EngineError.h"
 
 namespace ks {
 
-SearchCommand::SearchCommand(TfrmGlobal& data, ViewHost& view, ContactHost& host, SearchHost& search, JobFrame& frame,
-                             TfrmSearch& dialog)
+SearchCommand::SearchCommand(ContactStore& data, ViewHost& view, ContactHost& host, SearchHost& search, JobFrame& frame,
+                             SearchDialog& dialog)
     : m_data(data), m_view(view), m_host(host), m_search(search), m_frame(frame), m_dialog(dialog) {}
 
 void SearchCommand::run() {
     try {
-        if (!m_frame.SaveView())
+        if (!m_frame.saveView())
             return;
     } catch (const EngineError& e) {
         Prompt::current().error(e.message());
@@ -26,9 +26,9 @@ void SearchCommand::run() {
     }
     m_dialog.exec();
     try {
-        m_frame.RestoreView();
+        m_frame.restoreView();
         if (m_search.searchGoTo()) {
-            const Cursor& c = *m_data.tblPhoneBook();
+            const Cursor& c = *m_data.contacts();
             QVector<RowId> view;
             view.reserve(c.recordCount());
             for (int i = 0; i < c.recordCount(); ++i)

@@ -6,7 +6,7 @@
 #include "export/dialog/ExportOptionsFile.h"
 #include "export/engine/ExportError.h"
 #include "export/engine/ExportRegistry.h"
-#include "export/engine/TVExport.h"
+#include "export/engine/ExportWriter.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -43,7 +43,7 @@ const ExportKind* fileKind(const ExportKind* k) {
 // What an options file of the export dialog says: kind, formats, fields.
 struct Options {
     const ExportKind* kind = nullptr;
-    TVFormats formats = ExportCommands::programFormats();
+    ExportValueFormats formats = ExportCommands::programFormats();
     QStringList fields; // display labels of the exported fields; empty: the default set
 };
 
@@ -53,7 +53,7 @@ Options readOptions(const QString& path, const Cursor& cursor) {
     Options o;
     ExportOptionsFile::Values v;
     v.exportType = -1;
-    const TVFormats& f = o.formats;
+    const ExportValueFormats& f = o.formats;
     const QString defaults[6] = {f.integerFormat(), f.floatFormat(),    f.dateFormat(),
                                  f.timeFormat(),    f.dateTimeFormat(), f.currencyFormat()};
     for (int i = 0; i < 6; ++i)
@@ -127,7 +127,7 @@ void runExport(const ToolArgs& args) {
         cursor.setFiltered(true);
     }
 
-    std::unique_ptr<TVExport> writer = options.kind->createWriter();
+    std::unique_ptr<ExportWriter> writer = options.kind->createWriter();
     options.kind->applyKind(*writer);
     writer->setDataset(&cursor);
     writer->setFileName(outFile);
@@ -136,7 +136,7 @@ void runExport(const ToolArgs& args) {
     writer->setExportedFields(options.fields);
     writer->setColHeaders(!args.has(QStringLiteral("no-captions")));
     int count = 0;
-    writer->onRecordExported = [&count](TVExport&, int) { ++count; };
+    writer->onRecordExported = [&count](ExportWriter&, int) { ++count; };
     try {
         writer->execute();
     } catch (const ExportError& e) {

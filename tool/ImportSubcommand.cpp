@@ -7,7 +7,7 @@
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportRegistry.h"
 #include "import/engine/ImportSpecification.h"
-#include "import/engine/TImportBase.h"
+#include "import/engine/ImportJob.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -76,7 +76,7 @@ void runImport(const ToolArgs& args) {
     aux.setFieldNames(Contact::auxFieldNames());
     aux.open();
 
-    std::unique_ptr<TImportBase> reader = ImportRegistry::instance().createReader(format->type);
+    std::unique_ptr<ImportJob> reader = ImportRegistry::instance().createReader(format->type);
     try {
         ImportSpecification::load(*reader, spec);
     } catch (const ImportError& e) {

@@ -4,7 +4,7 @@
 
 #include "import/commands/ContactBackup.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/TTextImport.h"
+#include "import/engine/TextFileReader.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -28,13 +28,13 @@ void runRestore(const ToolArgs& args) {
             Failed, QStringLiteral("There is no backup file \"%1\".").arg(QDir::toNativeSeparators(file)));
     Cursor table(connection, Contact::TableFile);
     table.open();
-    TTextImport reader;
+    TextFileReader reader;
     ContactBackup::configureRestore(reader, table, file);
     reader.setAnimatedStatus(false);
     reader.setOptions(reader.options() & ~TImportOptions(soShowMessage));
     // Each line that can't be stored is told, and the restore goes on with the next.
     QTextStream err(stderr);
-    reader.onErrorEvent = [&](TImportBase& sender, const ImportError& error, bool& abort) {
+    reader.onErrorEvent = [&](ImportJob& sender, const ImportError& error, bool& abort) {
         err << "kestrum-tool: row " << (sender.counters().processed + 1) << ": " << error.message() << "\n";
         abort = false;
     };

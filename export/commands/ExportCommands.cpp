@@ -1,13 +1,13 @@
 #include "export/commands/ExportCommands.h"
 
 #include "common/Paths.h"
-#include "export/dialog/TVExportDialog.h"
-#include "export/dialog/TfrmExport.h" // the dialog keeps a guarded pointer to its window
-#include "export/engine/TVFormats.h"
+#include "export/dialog/ExportDialogController.h"
+#include "export/dialog/ExportDialog.h" // the dialog keeps a guarded pointer to its window
+#include "export/engine/ExportValueFormats.h"
 #include "print/JobFrame.h"
 #include "print/ViewHost.h"
 #include "store/ContactSchema.h"
-#include "store/TfrmGlobal.h"
+#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Filter.h"
 
@@ -20,11 +20,11 @@ const QString kTitle = QStringLiteral("Kestrum Data Export");
 const QString kAutoConfigFile = QStringLiteral("KESTRUMExportAutoConfig.cfg");
 } // namespace
 
-ExportCommands::ExportCommands(TfrmGlobal& data, ViewHost& view, JobFrame& frame, TVExportDialog& dialog)
+ExportCommands::ExportCommands(ContactStore& data, ViewHost& view, JobFrame& frame, ExportDialogController& dialog)
     : m_data(data), m_view(view), m_frame(frame), m_dialog(dialog) {}
 
-TVFormats ExportCommands::programFormats() {
-    TVFormats f;
+ExportValueFormats ExportCommands::programFormats() {
+    ExportValueFormats f;
     f.setDateTimeFormat(QStringLiteral("M/d/yy h:mm AMPM"));
     f.setIntegerFormat(QStringLiteral("#,###,##0"));
     f.setCurrencyFormat(QStringLiteral("00.00$"));
@@ -36,7 +36,7 @@ TVFormats ExportCommands::programFormats() {
     return f;
 }
 
-void ExportCommands::configureDialog(TVExportDialog& dialog, Dataset* dataset) {
+void ExportCommands::configureDialog(ExportDialogController& dialog, Dataset* dataset) {
     dialog.setDataset(dataset);
     dialog.setTitle(kTitle);
     dialog.setExportTitle(kTitle);
@@ -59,7 +59,7 @@ QString ExportCommands::autoConfigFileName() {
     return QDir(programDirectory()).filePath(kAutoConfigFile);
 }
 
-void ExportCommands::ApplyAutoExport(bool on) {
+void ExportCommands::applyAutoExport(bool on) {
     m_dialog.setAutoLoadOptions(on);
     m_dialog.setAutoSaveOptions(on);
 }
@@ -68,13 +68,13 @@ void ExportCommands::restoreView() {
     if (m_restoreView)
         m_restoreView();
     else
-        m_frame.RestoreView();
+        m_frame.restoreView();
 }
 
-void ExportCommands::Export(ExportScope scope) {
-    if (!m_frame.SaveView())
+void ExportCommands::run(ExportScope scope) {
+    if (!m_frame.saveView())
         return;
-    Cursor& cursor = *m_data.tblPhoneBook();
+    Cursor& cursor = *m_data.contacts();
     bool filterSaved = false;
     try {
         if (m_view.selectedRowIds().isEmpty())
@@ -90,7 +90,7 @@ void ExportCommands::Export(ExportScope scope) {
         case ExportScope::Category:
             break; // the category filter of the main window stays in force
         case ExportScope::Selected:
-            m_frame.MarkSelection();
+            m_frame.markSelection();
             m_frame.setJobFilter(Filter::equals(Contact::RealPrint, true));
             break;
         }

@@ -1,6 +1,6 @@
 #include "export/engine/ExportRegistry.h"
 
-#include "export/engine/TVASCIIExport.h"
+#include "export/engine/TextFormatsWriter.h"
 
 namespace ks {
 
@@ -33,12 +33,12 @@ const KindInfo kKinds[kExportKindCount] = {
 void useAsciiWriter(ExportKind& kind, TASCIIExportType type) {
     kind.writerId = QStringLiteral("ascii");
     kind.createWriter = [] {
-        auto w = std::make_unique<TVASCIIExport>();
-        w->txtOptions().Spacing = 2;
-        return std::unique_ptr<TVExport>(std::move(w));
+        auto w = std::make_unique<TextFormatsWriter>();
+        w->txtOptions().spacing = 2;
+        return std::unique_ptr<ExportWriter>(std::move(w));
     };
-    kind.applyKind = [type](TVExport& writer) {
-        if (auto* ascii = qobject_cast<TVASCIIExport*>(&writer))
+    kind.applyKind = [type](ExportWriter& writer) {
+        if (auto* ascii = qobject_cast<TextFormatsWriter*>(&writer))
             ascii->setExportType(type);
     };
 }

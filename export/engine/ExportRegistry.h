@@ -8,7 +8,7 @@
 
 namespace ks {
 
-class TVExport;
+class ExportWriter;
 
 // The export kinds; the numbers are what options files store.
 enum ExportKindNo : int {
@@ -43,8 +43,8 @@ struct ExportKind {
     bool takesFormats = true;  // the value formats apply
     bool takesCaptions = true; // column captions apply
     bool takesHeaderFooter = true; // header and footer lines apply
-    std::function<std::unique_ptr<TVExport>()> createWriter;
-    std::function<void(TVExport&)> applyKind;
+    std::function<std::unique_ptr<ExportWriter>()> createWriter;
+    std::function<void(ExportWriter&)> applyKind;
 };
 
 // Every export kind the program knows, in number order. Only kinds whose writer exists are

@@ -1,8 +1,8 @@
 #include "import/commands/ContactBackup.h"
 
 #include "common/Paths.h"
-#include "export/engine/TVASCIIExport.h"
-#include "import/engine/TTextImport.h"
+#include "export/engine/TextFormatsWriter.h"
+#include "import/engine/TextFileReader.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Cursor.h"
 
@@ -12,8 +12,8 @@ QString ContactBackup::fileName() {
     return programFile(QStringLiteral("KestrumBackupFile.CSV"));
 }
 
-TVFormats ContactBackup::formats() {
-    TVFormats f;
+ExportValueFormats ContactBackup::formats() {
+    ExportValueFormats f;
     f.setDateFormat(QStringLiteral("M/d/yy"));
     f.setTimeFormat(QStringLiteral("h:mm AMPM"));
     f.setDateTimeFormat(QStringLiteral("M/d/yy h:mm AMPM"));
@@ -33,7 +33,7 @@ QStringList ContactBackup::restoreMappings() {
     return lines;
 }
 
-void ContactBackup::configureBackup(TVASCIIExport& writer, Cursor& aux, const QString& fileName) {
+void ContactBackup::configureBackup(TextFormatsWriter& writer, Cursor& aux, const QString& fileName) {
     writer.setExportType(TASCIIExportType::etCSV);
     writer.setCsvComma(QLatin1Char(';'));
     writer.setCsvQuoteStrings(true);
@@ -50,13 +50,13 @@ void ContactBackup::configureBackup(TVASCIIExport& writer, Cursor& aux, const QS
     aux.first();
 }
 
-int ContactBackup::backup(TVASCIIExport& writer, Cursor& aux, const QString& fileName) {
+int ContactBackup::backup(TextFormatsWriter& writer, Cursor& aux, const QString& fileName) {
     configureBackup(writer, aux, fileName);
     int count = 0;
-    writer.onBeginExport = [&count](TVExport&) { count = 0; };
-    writer.onRecordExported = [&count](TVExport&, int) { ++count; };
+    writer.onBeginExport = [&count](ExportWriter&) { count = 0; };
+    writer.onRecordExported = [&count](ExportWriter&, int) { ++count; };
     struct Detach {
-        TVASCIIExport& w;
+        TextFormatsWriter& w;
         ~Detach() {
             w.onBeginExport = nullptr;
             w.onRecordExported = nullptr;
@@ -66,7 +66,7 @@ int ContactBackup::backup(TVASCIIExport& writer, Cursor& aux, const QString& fil
     return count;
 }
 
-void ContactBackup::configureRestore(TTextImport& reader, EditableDataset& table, const QString& fileName) {
+void ContactBackup::configureRestore(TextFileReader& reader, EditableDataset& table, const QString& fileName) {
     reader.setDataSet(&table);
     reader.setSourceFileName(fileName);
     reader.setFixed(false);
@@ -78,14 +78,14 @@ void ContactBackup::configureRestore(TTextImport& reader, EditableDataset& table
     reader.setMode(imAppendUpdate);
     reader.setDatasetKeys(Contact::RowKeyFields);
     reader.setMappings(restoreMappings());
-    TDataFormats f = reader.dataFormats();
-    f.DateSeparator = QLatin1Char('/');
-    f.TimeSeparator = QLatin1Char(':');
-    f.FourDigitYear = false;
-    f.LeadingZerosInDate = false;
-    f.DecimalSeparator = QLatin1Char('.');
-    f.BooleanTrue = QStringLiteral("True");
-    f.BooleanFalse = QStringLiteral("False");
+    ImportValueFormats f = reader.dataFormats();
+    f.dateSeparator = QLatin1Char('/');
+    f.timeSeparator = QLatin1Char(':');
+    f.fourDigitYear = false;
+    f.leadingZerosInDate = false;
+    f.decimalSeparator = QLatin1Char('.');
+    f.booleanTrue = QStringLiteral("True");
+    f.booleanFalse = QStringLiteral("False");
     reader.setDataFormats(f);
     reader.setAnimatedStatus(true);
     reader.setTitleStatus(QStringLiteral("Importing..."));

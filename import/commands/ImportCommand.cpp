@@ -3,17 +3,17 @@
 #include "common/Paths.h"
 #include "common/Prompt.h"
 #include "import/engine/ImportError.h"
-#include "import/wizard/TImportWizard.h"
-#include "store/TfrmGlobal.h"
+#include "import/wizard/ImportWizardController.h"
+#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 
 #include <QFileInfo>
 
 namespace ks {
 
-ImportCommand::ImportCommand(TfrmGlobal& data, TImportWizard& wizard, Host host)
+ImportCommand::ImportCommand(ContactStore& data, ImportWizardController& wizard, Host host)
     : m_data(data), m_wizard(wizard), m_host(std::move(host)),
-      m_reporter(*data.tblPhoneBook(), *data.tblAuxPhoneBook()) {}
+      m_reporter(*data.contacts(), *data.scanCursor()) {}
 
 QString ImportCommand::autoConfigFileName() {
     return programFile(QStringLiteral("KESTRUMImportAutoConfig.cfg"));
@@ -24,35 +24,35 @@ QString ImportCommand::errorFileName() {
 }
 
 void ImportCommand::configureWizard() {
-    TImportWizard& w = m_wizard;
-    w.setDataSet(m_data.tblPhoneBook());
+    ImportWizardController& w = m_wizard;
+    w.setDataSet(m_data.contacts());
     w.setFormats({teParadox, teText, teHTML, teXML});
     w.setTitle(QStringLiteral("Kestrum Data Import"));
     w.setUseDisplayNames(true);
-    w.userAccess() = TUserAccess();
+    w.userAccess() = WizardAccess();
     w.setRowLast(10000);
     w.setFieldDelimiter(fdSemicolon);
     w.setRecordSeparatorCustom(QStringLiteral("\r\n"));
     w.setFixed(false);
     w.setAnimatedStatus(true);
     w.setTitleStatus(QStringLiteral("Importing..."));
-    TDataFormats f = w.dataFormats();
-    f.DateSeparator = QLatin1Char('/');
-    f.TimeSeparator = QLatin1Char(':');
-    f.FourDigitYear = false;
-    f.LeadingZerosInDate = false;
-    f.DecimalSeparator = QLatin1Char('.');
-    f.BooleanTrue = QStringLiteral("True");
-    f.BooleanFalse = QStringLiteral("False");
+    ImportValueFormats f = w.dataFormats();
+    f.dateSeparator = QLatin1Char('/');
+    f.timeSeparator = QLatin1Char(':');
+    f.fourDigitYear = false;
+    f.leadingZerosInDate = false;
+    f.decimalSeparator = QLatin1Char('.');
+    f.booleanTrue = QStringLiteral("True");
+    f.booleanFalse = QStringLiteral("False");
     w.setDataFormats(f);
 
-    w.onBeforeExecute = [this](TImportBase&) { BeforeExecute(); };
-    w.onAfterExecute = [this](TImportBase&) { AfterExecute(); };
+    w.onBeforeExecute = [this](ImportJob&) { beforeExecute(); };
+    w.onAfterExecute = [this](ImportJob&) { afterExecute(); };
     m_reporter.attach(w);
 }
 
-void ImportCommand::Import() {
-    Cursor& table = *m_data.tblPhoneBook();
+void ImportCommand::run() {
+    Cursor& table = *m_data.contacts();
     table.setFilter(Filter());
     table.setFiltered(false);
     if (m_host.clearCategoryFilter)
@@ -83,16 +83,16 @@ void ImportCommand::Import() {
         }
     }
 
-    m_data.BuildCategoryList();
+    m_data.buildCategoryList();
     if (m_host.refresh)
         m_host.refresh();
 }
 
-void ImportCommand::BeforeExecute() {
+void ImportCommand::beforeExecute() {
     m_reporter.begin(m_host.saveErrorsToFile && m_host.saveErrorsToFile());
 }
 
-void ImportCommand::AfterExecute() {
+void ImportCommand::afterExecute() {
     try {
         m_reporter.writeErrorFile(errorFileName());
     } catch (const ImportError& e) {

@@ -8,9 +8,9 @@
 
 namespace ks {
 
-class TImportBase;
-class TImportWizard;
-class TfrmGlobal;
+class ImportJob;
+class ImportWizardController;
+class ContactStore;
 
 // The main window's Import command: the program's wizard component, the remembered settings of
 // the last import, the handlers that deal with contacts whose key already exists, and the error
@@ -26,12 +26,12 @@ public:
         std::function<void()> refresh;
     };
 
-    ImportCommand(TfrmGlobal& data, TImportWizard& wizard, Host host);
+    ImportCommand(ContactStore& data, ImportWizardController& wizard, Host host);
 
     // The wizard component as the program ships it, with this command's handlers connected.
     void configureWizard();
     // Runs the wizard over the contact table and refreshes the main window afterwards.
-    void Import();
+    void run();
 
     static QString autoConfigFileName();
     static QString errorFileName();
@@ -39,11 +39,11 @@ public:
     ImportErrorReporter& reporter() { return m_reporter; }
 
 private:
-    void BeforeExecute();
-    void AfterExecute();
+    void beforeExecute();
+    void afterExecute();
 
-    TfrmGlobal& m_data;
-    TImportWizard& m_wizard;
+    ContactStore& m_data;
+    ImportWizardController& m_wizard;
     Host m_host;
     ImportErrorReporter m_reporter;
 };

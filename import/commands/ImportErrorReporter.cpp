@@ -3,7 +3,7 @@
 #include "common/Prompt.h"
 #include "common/TextCodec.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/TImportBase.h"
+#include "import/engine/ImportJob.h"
 #include "store/engine/Cursor.h"
 
 #include <QDir>
@@ -25,16 +25,16 @@ QString ImportErrorReporter::duplicateText() {
         "Name, and Phone.  The record was skipped.");
 }
 
-void ImportErrorReporter::attach(TImportBase& c) {
-    c.onBeforeRecordEvent = [this](TImportBase&, const QString&, const QVariant&, bool& accept) {
-        BeforeRecord(accept);
+void ImportErrorReporter::attach(ImportJob& c) {
+    c.onBeforeRecordEvent = [this](ImportJob&, const QString&, const QVariant&, bool& accept) {
+        beforeRecord(accept);
     };
-    c.onAfterRecordEvent = [this](TImportBase&, bool& abort) { AfterRecord(abort); };
-    c.onErrorEvent = [this](TImportBase&, const ImportError& error, bool& abort) {
-        ErrorEvent(error.message(), abort);
+    c.onAfterRecordEvent = [this](ImportJob&, bool& abort) { afterRecord(abort); };
+    c.onErrorEvent = [this](ImportJob&, const ImportError& error, bool& abort) {
+        onError(error.message(), abort);
     };
     // Values go in as the engine converts them.
-    c.onGetCellParams = [](TImportBase&, const FieldDef*, QVariant&) {};
+    c.onGetCellParams = [](ImportJob&, const FieldDef*, QVariant&) {};
 }
 
 void ImportErrorReporter::begin(bool suppressDisplay) {
@@ -44,7 +44,7 @@ void ImportErrorReporter::begin(bool suppressDisplay) {
     m_errors.clear();
 }
 
-void ImportErrorReporter::BeforeRecord(bool& accept) {
+void ImportErrorReporter::beforeRecord(bool& accept) {
     if (m_table.state() != EditableDataset::State::Browse) {
         // A row the previous source row left pending: when its key is taken, drop it here. The
         // key is only read then; the error handler reads its own.
@@ -59,11 +59,11 @@ void ImportErrorReporter::BeforeRecord(bool& accept) {
     accept = true;
 }
 
-void ImportErrorReporter::AfterRecord(bool& abort) {
+void ImportErrorReporter::afterRecord(bool& abort) {
     abort = m_stop;
 }
 
-void ImportErrorReporter::ErrorEvent(const QString& errorText, bool& abort) {
+void ImportErrorReporter::onError(const QString& errorText, bool& abort) {
     m_captured = keyOf(m_table); // the pending row of the source row that failed
     abort = reportError(errorText);
     if (abort)

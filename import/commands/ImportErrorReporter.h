@@ -8,7 +8,7 @@
 namespace ks {
 
 class Cursor;
-class TImportBase;
+class ImportJob;
 
 // The per-record handlers of an import into the contact table and the error list they keep: a
 // contact whose key already exists is reported with a plain text, every error is recorded with the
@@ -20,7 +20,7 @@ public:
     ImportErrorReporter(Cursor& table, Cursor& aux);
 
     // Connects the before-record, after-record, error and cell handlers of an import component.
-    void attach(TImportBase& component);
+    void attach(ImportJob& component);
 
     // A new run: empty list, display suppressed or not, nothing asked yet, no stop.
     void begin(bool suppressDisplay);
@@ -34,9 +34,9 @@ public:
 
     static QString duplicateText();
 
-    void BeforeRecord(bool& accept);
-    void AfterRecord(bool& abort);
-    void ErrorEvent(const QString& errorText, bool& abort);
+    void beforeRecord(bool& accept);
+    void afterRecord(bool& abort);
+    void onError(const QString& errorText, bool& abort);
 
 private:
     Cursor& m_table;

@@ -1,7 +1,7 @@
 #include "import/engine/CellConverter.h"
 
 #include "common/Clock.h"
-#include "import/engine/TDataFormats.h"
+#include "import/engine/ImportValueFormats.h"
 
 #include <QLocale>
 #include <cmath>
@@ -165,29 +165,29 @@ QDateTime CellConverter::readDateTime(const QString& text, QChar dateSeparator, 
     return QDateTime(date, time);
 }
 
-QVariant CellConverter::convert(const QVariant& value, FieldType type, const TDataFormats& formats) {
+QVariant CellConverter::convert(const QVariant& value, FieldType type, const ImportValueFormats& formats) {
     // Text for a text field goes in as it is read.
     if (value.typeId() != QMetaType::QString || type == FieldType::String || type == FieldType::Memo)
         return value;
     const QString text = value.toString();
     switch (type) {
     case FieldType::Logical:
-        if (text == formats.BooleanTrue)
+        if (text == formats.booleanTrue)
             return true;
-        if (text == formats.BooleanFalse)
+        if (text == formats.booleanFalse)
             return false;
         return value;
     case FieldType::Float:
     case FieldType::Currency: {
         double d = 0;
-        return readNumber(text, formats.DecimalSeparator, d) ? QVariant(d) : value;
+        return readNumber(text, formats.decimalSeparator, d) ? QVariant(d) : value;
     }
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime: {
         bool hasDate = false, hasTime = false;
         const QDateTime dt =
-            readDateTime(text, formats.DateSeparator, formats.TimeSeparator, hasDate, hasTime);
+            readDateTime(text, formats.dateSeparator, formats.timeSeparator, hasDate, hasTime);
         if (!dt.isValid())
             return value;
         if (type == FieldType::Date)

@@ -7,14 +7,14 @@
 
 namespace ks {
 
-struct TDataFormats;
+struct ImportValueFormats;
 
 // Turns the text a reader gives into the value for a destination field's type. What can't be read
 // stays text, and the table's own conversion decides. Nothing process-wide is touched: the
 // separators of the data formats apply to this one conversion only.
 class CellConverter {
 public:
-    static QVariant convert(const QVariant& value, FieldType type, const TDataFormats& formats);
+    static QVariant convert(const QVariant& value, FieldType type, const ImportValueFormats& formats);
 
     // A decimal number with `decimal` as its point (blanks around it allowed, no group separators).
     static bool readNumber(const QString& text, QChar decimal, double& out);

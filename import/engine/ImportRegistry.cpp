@@ -1,7 +1,7 @@
 #include "import/engine/ImportRegistry.h"
 
 #include "import/engine/ImportError.h"
-#include "import/engine/TTextImport.h"
+#include "import/engine/TextFileReader.h"
 
 namespace ks {
 
@@ -21,14 +21,14 @@ ImportFormat make(TTableType type, const char* name, const char* caption, const 
     f.extension = QString::fromLatin1(extension);
     // Formats without a filter of their own: the caption, "|*", the extension, and all files.
     f.filter = filter.isEmpty() ? f.caption + QStringLiteral("|*") + f.extension + QLatin1Char('|') +
-                                      TImportBase::allFilesFilter()
+                                      ImportJob::allFilesFilter()
                                 : filter;
     return f;
 }
 } // namespace
 
 ImportRegistry::ImportRegistry() {
-    const QString all = TImportBase::allFilesFilter();
+    const QString all = ImportJob::allFilesFilter();
     m_formats = {
         make(teParadox, "paradox", "Paradox file (*.db)", "Paradox tables", ImportFamily::Table, ".DB"),
         make(teDBase, "dbase", "DBase file (*.dbf)", "dBase tables", ImportFamily::Table, ".DBF"),
@@ -42,7 +42,7 @@ ImportRegistry::ImportRegistry() {
         make(teXML, "xml", "XML file (*.xml)", "XML files", ImportFamily::Columns, ".XML",
              QStringLiteral("XML file (*.xml)|*.XML|") + all),
     };
-    registerReader(teText, [] { return std::make_unique<TTextImport>(); });
+    registerReader(teText, [] { return std::make_unique<TextFileReader>(); });
 }
 
 ImportRegistry& ImportRegistry::instance() {
@@ -71,12 +71,12 @@ const ImportFormat* ImportRegistry::formatByName(const QString& name) const {
     return nullptr;
 }
 
-void ImportRegistry::registerReader(TTableType type, std::function<std::unique_ptr<TImportBase>()> factory) {
+void ImportRegistry::registerReader(TTableType type, std::function<std::unique_ptr<ImportJob>()> factory) {
     for (ImportFormat& f : m_formats)
         if (f.type == type) {
             f.createReader = std::move(factory);
             if (f.createReader) {
-                const std::unique_ptr<TImportBase> probe = f.createReader();
+                const std::unique_ptr<ImportJob> probe = f.createReader();
                 // Table formats keep their own browse filter; readers of files bring theirs.
                 if (f.family != ImportFamily::Table) {
                     f.extension = probe->defaultExtension();
@@ -91,7 +91,7 @@ QString ImportRegistry::cannotReadText(const ImportFormat& format) {
         .arg(format.noun);
 }
 
-std::unique_ptr<TImportBase> ImportRegistry::createReader(TTableType type) const {
+std::unique_ptr<ImportJob> ImportRegistry::createReader(TTableType type) const {
     const ImportFormat* f = format(type);
     if (!f)
         throw ImportError(QStringLiteral("Unknown import format %1.").arg(int(type)));

@@ -9,7 +9,7 @@
 
 namespace ks {
 
-class TImportBase;
+class ImportJob;
 
 // How the wizard walks through a format: text has every step; named columns (HTML, XML) skip the
 // text layout and breaks; tables (Paradox, dBase, spreadsheets) also skip the row options.
@@ -24,7 +24,7 @@ struct ImportFormat {
     ImportFamily family = ImportFamily::Table;
     QString extension; // default extension with its dot, ".TXT"
     QString filter;    // browse filter, "Text file (*.txt)|*.TXT|...|All files (*.*)|*.*"
-    std::function<std::unique_ptr<TImportBase>()> createReader; // empty: no reader yet
+    std::function<std::unique_ptr<ImportJob>()> createReader; // empty: no reader yet
 
     bool canRead() const { return bool(createReader); }
 };
@@ -39,9 +39,9 @@ public:
     const ImportFormat* format(TTableType type) const;
     const ImportFormat* formatByName(const QString& name) const; // case-insensitive; nullptr if unknown
     // Installs (or replaces) the reader of a format; its extension and filter come from the reader.
-    void registerReader(TTableType type, std::function<std::unique_ptr<TImportBase>()> factory);
+    void registerReader(TTableType type, std::function<std::unique_ptr<ImportJob>()> factory);
     // A new reader for the format; throws ImportError when the format can't be read yet.
-    std::unique_ptr<TImportBase> createReader(TTableType type) const;
+    std::unique_ptr<ImportJob> createReader(TTableType type) const;
     static QString cannotReadText(const ImportFormat& format);
 
 private:

@@ -4,7 +4,7 @@
 #include "common/Paths.h"
 #include "common/TextCodec.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/TImportBase.h"
+#include "import/engine/ImportJob.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,7 +92,7 @@ bool ImportSpecification::decodeHex(const QString& hex, QString& text) {
     return true;
 }
 
-void ImportSpecification::load(TImportBase& component, const QString& fileName) {
+void ImportSpecification::load(ImportJob& component, const QString& fileName) {
     const IniFile ini(fileName);
 
     // Everything is read and checked first, so that a bad file changes nothing.
@@ -121,19 +121,19 @@ void ImportSpecification::load(TImportBase& component, const QString& fileName) 
     const int rowLast =
         readNumber(ini, fileName, kText, QStringLiteral("RowLast"), component.rowLast(), INT_MIN, INT_MAX);
 
-    const TDataFormats& current = component.dataFormats();
+    const ImportValueFormats& current = component.dataFormats();
     const int dateOrder =
-        readNumber(ini, fileName, kDataFormat, QStringLiteral("DateOrder"), current.DateOrder, doMDY, doMYD);
+        readNumber(ini, fileName, kDataFormat, QStringLiteral("DateOrder"), current.dateOrder, doMDY, doMYD);
     const QString dateSep =
-        readHex(ini, fileName, kDataFormat, QStringLiteral("DateSeparator"), QString(current.DateSeparator));
+        readHex(ini, fileName, kDataFormat, QStringLiteral("DateSeparator"), QString(current.dateSeparator));
     const QString timeSep =
-        readHex(ini, fileName, kDataFormat, QStringLiteral("TimeSeparator"), QString(current.TimeSeparator));
+        readHex(ini, fileName, kDataFormat, QStringLiteral("TimeSeparator"), QString(current.timeSeparator));
     const QString decimalSep = readHex(ini, fileName, kDataFormat, QStringLiteral("DecimalSeparator"),
-                                       QString(current.DecimalSeparator));
+                                       QString(current.decimalSeparator));
     const bool fourDigits =
-        readFlag(ini, fileName, kDataFormat, QStringLiteral("FourDigitYear"), current.FourDigitYear);
+        readFlag(ini, fileName, kDataFormat, QStringLiteral("FourDigitYear"), current.fourDigitYear);
     const bool leadingZeros = readFlag(ini, fileName, kDataFormat, QStringLiteral("LeadingZerosInDate"),
-                                       current.LeadingZerosInDate);
+                                       current.leadingZerosInDate);
 
     component.setDatasetKeys(keys);
     component.setMode(TImportMode(mode));
@@ -147,19 +147,19 @@ void ImportSpecification::load(TImportBase& component, const QString& fileName) 
     component.setFixed(fixed);
     component.setRowFirst(rowFirst);
     component.setRowLast(rowLast);
-    TDataFormats& formats = component.dataFormats();
-    formats.DateOrder = TDateOrder(dateOrder);
+    ImportValueFormats& formats = component.dataFormats();
+    formats.dateOrder = TDateOrder(dateOrder);
     if (!dateSep.isEmpty())
-        formats.DateSeparator = dateSep.at(0);
+        formats.dateSeparator = dateSep.at(0);
     if (!timeSep.isEmpty())
-        formats.TimeSeparator = timeSep.at(0);
+        formats.timeSeparator = timeSep.at(0);
     if (!decimalSep.isEmpty())
-        formats.DecimalSeparator = decimalSep.at(0);
-    formats.FourDigitYear = fourDigits;
-    formats.LeadingZerosInDate = leadingZeros;
+        formats.decimalSeparator = decimalSep.at(0);
+    formats.fourDigitYear = fourDigits;
+    formats.leadingZerosInDate = leadingZeros;
 }
 
-void ImportSpecification::save(const TImportBase& component, const QString& name, const QString& fileName) {
+void ImportSpecification::save(const ImportJob& component, const QString& name, const QString& fileName) {
     IniFile ini(fileName);
     ini.writeString(kCommon, QStringLiteral("App"), QStringLiteral("Kestrum"));
     ini.writeString(kCommon, QStringLiteral("Description"), QStringLiteral("Pellax: specification"));
@@ -179,13 +179,13 @@ void ImportSpecification::save(const TImportBase& component, const QString& name
     ini.writeBool(kText, QStringLiteral("Fixed"), component.fixed());
     ini.writeInteger(kText, QStringLiteral("RowFirst"), component.rowFirst());
     ini.writeInteger(kText, QStringLiteral("RowLast"), component.rowLast());
-    const TDataFormats& f = component.dataFormats();
-    ini.writeInteger(kDataFormat, QStringLiteral("DateOrder"), f.DateOrder);
-    ini.writeString(kDataFormat, QStringLiteral("DateSeparator"), hexChar(f.DateSeparator));
-    ini.writeString(kDataFormat, QStringLiteral("TimeSeparator"), hexChar(f.TimeSeparator));
-    ini.writeString(kDataFormat, QStringLiteral("DecimalSeparator"), hexChar(f.DecimalSeparator));
-    ini.writeBool(kDataFormat, QStringLiteral("FourDigitYear"), f.FourDigitYear);
-    ini.writeBool(kDataFormat, QStringLiteral("LeadingZerosInDate"), f.LeadingZerosInDate);
+    const ImportValueFormats& f = component.dataFormats();
+    ini.writeInteger(kDataFormat, QStringLiteral("DateOrder"), f.dateOrder);
+    ini.writeString(kDataFormat, QStringLiteral("DateSeparator"), hexChar(f.dateSeparator));
+    ini.writeString(kDataFormat, QStringLiteral("TimeSeparator"), hexChar(f.timeSeparator));
+    ini.writeString(kDataFormat, QStringLiteral("DecimalSeparator"), hexChar(f.decimalSeparator));
+    ini.writeBool(kDataFormat, QStringLiteral("FourDigitYear"), f.fourDigitYear);
+    ini.writeBool(kDataFormat, QStringLiteral("LeadingZerosInDate"), f.leadingZerosInDate);
     if (!ini.save())
         throw ImportError(QStringLiteral("Can't write the import specification %1.")
                               .arg(QDir::toNativeSeparators(fileName)));

@@ -5,7 +5,7 @@
 
 namespace ks {
 
-class TImportBase;
+class ImportJob;
 
 // A saved import setup: a settings file with the keys, mode, source file, mapping lines, text
 // layout, row range and data formats of an import component. Characters are written as
@@ -19,9 +19,9 @@ public:
 
     // Reads the file into the component. Keys the file lacks keep the current settings, except the
     // mapping lines, which are replaced. Throws ImportError (invalid value) before changing anything.
-    static void load(TImportBase& component, const QString& fileName);
+    static void load(ImportJob& component, const QString& fileName);
     // Rewrites the specification's keys in the file, keeping any other keys. Throws ImportError.
-    static void save(const TImportBase& component, const QString& name, const QString& fileName);
+    static void save(const ImportJob& component, const QString& name, const QString& fileName);
 
     // The specification files (*.plx, any case) of a folder, sorted by file name.
     static QList<Entry> list(const QString& directory);

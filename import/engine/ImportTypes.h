@@ -17,7 +17,7 @@ Q_DECLARE_FLAGS(TImportOptions, TImportOption)
 
 enum TDateOrder : int { doMDY = 0, doDMY = 1, doYMD = 2, doYDM = 3, doDYM = 4, doMYD = 5 };
 
-// Each kind moves together with its character (see TImportBase's setters).
+// Each kind moves together with its character (see ImportJob's setters).
 enum TFieldDelimiter : int { fdNone = 0, fdCustom = 1, fdTab = 2, fdSemicolon = 3, fdComma = 4, fdSpace = 5 };
 enum TTextQualifier : int { tqNone = 0, tqCustom = 1, tqQuot = 2, tqApos = 3 };
 enum TRecordSeparator : int { rsCustom = 0, rsCRLF = 1, rsCR = 2, rsLF = 3 };

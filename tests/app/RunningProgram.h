@@ -6,8 +6,8 @@
 #include "app/ContactGridModel.h"
 #include "app/GridSelection.h"
 #include "app/KestrumStartup.h"
-#include "app/TKestrumMainForm.h"
-#include "store/TfrmGlobal.h"
+#include "app/MainWindow.h"
+#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 
 #include <QComboBox>
@@ -43,7 +43,7 @@ public:
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
 
-    ks::Cursor& cursor() const { return *w->data().tblPhoneBook(); }
+    ks::Cursor& cursor() const { return *w->data().contacts(); }
     const ks::ContactGridModel& model() const { return w->grid().gridModel(); }
     int column(const QString& field) const { return model().columnOfField(field); }
     QStringList values(const QString& field) const {
@@ -76,7 +76,7 @@ public:
     template <class T> T* find(const char* name) const { return w->findChild<T*>(QLatin1String(name)); }
 
     ks::KestrumStartup s;
-    ks::TKestrumMainForm* w = nullptr;
+    ks::MainWindow* w = nullptr;
 };
 
 } // namespace kstest

@@ -5,10 +5,10 @@
 #include "app/ContactGridModel.h"
 #include "app/GridSelection.h"
 #include "app/KestrumStartup.h"
-#include "app/TKestrumMainForm.h"
-#include "search/TfrmSearch.h"
-#include "store/TKestrumEditForm.h"
-#include "store/TfrmGlobal.h"
+#include "app/MainWindow.h"
+#include "search/SearchDialog.h"
+#include "contacts/ContactEditDialog.h"
+#include "store/ContactStore.h"
 #include "store/engine/Table.h"
 
 #include <QAction>
@@ -66,11 +66,11 @@ struct Running : kstest::PreparedHome, kstest::RunningProgram {
             qFatal("no widget %s", name);
         return found;
     }
-    TKestrumEditForm* editForm() const { return find<TKestrumEditForm>("TKestrumEditForm"); }
-    TfrmSearch* searchDialog() const { return find<TfrmSearch>("TfrmSearch"); }
+    ContactEditDialog* editForm() const { return find<ContactEditDialog>("TKestrumEditForm"); }
+    SearchDialog* searchDialog() const { return find<SearchDialog>("TfrmSearch"); }
     // Every record of the table, as "last first phone category", in key order.
     QStringList table() const {
-        Cursor c(w->data().AdsConnection1(), Contact::TableFile);
+        Cursor c(w->data().connection(), Contact::TableFile);
         c.open();
         c.setIndexName(Contact::UniqueIndex);
         QStringList out;
@@ -149,7 +149,7 @@ private slots:
         r.clickRow("Gus");
         r.clickRow("Ed", Qt::ControlModifier);
         QCOMPARE(r.currentFirstName(), QStringLiteral("Ed"));
-        TKestrumEditForm* form = r.editForm();
+        ContactEditDialog* form = r.editForm();
         whenShown(form, [form] {
             retype(form, "edtLastName", "Fisher");
             typeCategory(form, "cmbCategory", "Garden");
@@ -170,7 +170,7 @@ private slots:
 
     void addToAnEmptyTableLeavesTheNewEntryCurrent() {
         Running r(QList<Person>{});
-        TKestrumEditForm* form = r.editForm();
+        ContactEditDialog* form = r.editForm();
         whenShown(form, [form] {
             retype(form, "edtLastName", "Fisher");
             retype(form, "edtFirstName", "Ann");
@@ -187,7 +187,7 @@ private slots:
         Running r;
         r.chooseCategory("Family");
         r.clickRow("Di");
-        TKestrumEditForm* form = r.editForm();
+        ContactEditDialog* form = r.editForm();
         whenShown(form, [form] {
             retype(form, "edtFirstName", "Dora");
             click(form, "btnSave");
@@ -205,7 +205,7 @@ private slots:
 
     void duplicateKeyThenCorrection() {
         Running r;
-        TKestrumEditForm* form = r.editForm();
+        ContactEditDialog* form = r.editForm();
         QStringList shownAfterFirstSave;
         bool openAfterFirstSave = false;
         whenShown(form, [&] {
@@ -220,7 +220,7 @@ private slots:
             click(form, "btnExit");
         });
         r.find<QAction>("popAdd")->trigger();
-        QCOMPARE(shownAfterFirstSave, QStringList{TKestrumEditForm::duplicateKeyMessage()});
+        QCOMPARE(shownAfterFirstSave, QStringList{ContactEditDialog::duplicateKeyMessage()});
         QVERIFY(openAfterFirstSave);
         QCOMPARE(r.home.prompt->messages.size(), 1);
         QCOMPARE(r.table().size(), 8);
@@ -287,7 +287,7 @@ private slots:
         r.chooseCategory("Family");
         r.clickRow("Bo");
         r.clickRow("Di", Qt::ControlModifier);
-        TfrmSearch* dlg = r.searchDialog();
+        SearchDialog* dlg = r.searchDialog();
         whenShown(dlg, [dlg] {
             child<QLineEdit>(dlg, "txtSearch")->setText("fargo");
             click(dlg, "btnStartSearch");
@@ -312,7 +312,7 @@ private slots:
         r.chooseCategory("Family");
         r.clickRow("Bo");
         r.clickRow("Di", Qt::ControlModifier);
-        TfrmSearch* dlg = r.searchDialog();
+        SearchDialog* dlg = r.searchDialog();
         whenShown(dlg, [dlg] {
             child<QLineEdit>(dlg, "txtSearch")->setText("o");
             click(dlg, "btnStartSearch");
@@ -329,7 +329,7 @@ private slots:
         Running r;
         r.chooseCategory("Work");
         r.clickRow("Al");
-        TfrmSearch* dlg = r.searchDialog();
+        SearchDialog* dlg = r.searchDialog();
         QStringList boxWhileOpen;
         whenShown(dlg, [&] {
             child<QLineEdit>(dlg, "txtSearch")->setText("jones");
@@ -357,7 +357,7 @@ private slots:
         Running r;
         QHeaderView* top = r.w->grid().horizontalHeader();
         top->moveSection(top->visualIndex(r.column(Contact::City)), 0);
-        TfrmSearch* dlg = r.searchDialog();
+        SearchDialog* dlg = r.searchDialog();
         QString title, value;
         whenShown(dlg, [&] {
             child<QLineEdit>(dlg, "txtSearch")->setText("fargo");

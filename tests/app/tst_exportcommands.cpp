@@ -5,10 +5,10 @@
 #include "app/GridSelection.h"
 #include "app/KestrumStartup.h"
 #include "app/MainMenus.h"
-#include "app/TKestrumMainForm.h"
-#include "export/dialog/TfrmExport.h"
+#include "app/MainWindow.h"
+#include "export/dialog/ExportDialog.h"
 #include "export/engine/ExportRegistry.h"
-#include "store/TfrmGlobal.h"
+#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
 
@@ -82,19 +82,19 @@ template <typename T> T* child(QWidget& parent, const QString& name) {
     return w;
 }
 
-TfrmExport* exportWindow() {
+ExportDialog* exportWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* frm = qobject_cast<TfrmExport*>(w); frm && frm->isVisible())
+        if (auto* frm = qobject_cast<ExportDialog*>(w); frm && frm->isVisible())
             return frm;
     return nullptr;
 }
 
 // Runs an export menu item; `act` works the export window while it is open, then it is closed.
 // Returns whether the window opened.
-bool runExport(QAction* item, const std::function<void(TfrmExport&)>& act) {
+bool runExport(QAction* item, const std::function<void(ExportDialog&)>& act) {
     bool opened = false;
     QTimer::singleShot(0, [&] {
-        if (TfrmExport* frm = exportWindow()) {
+        if (ExportDialog* frm = exportWindow()) {
             opened = true;
             act(*frm);
             child<QPushButton>(*frm, "btnClose")->click();
@@ -106,7 +106,7 @@ bool runExport(QAction* item, const std::function<void(TfrmExport&)>& act) {
 }
 
 // In the export window: CSV, only the first names, into `file`.
-void exportFirstNames(TfrmExport& frm, const QString& file) {
+void exportFirstNames(ExportDialog& frm, const QString& file) {
     child<QRadioButton>(frm, "rbExportType7")->click();
     auto* available = child<QListWidget>(frm, "lstAvailable");
     const QList<QListWidgetItem*> items = available->findItems(Contact::FirstName, Qt::MatchExactly);
@@ -160,7 +160,7 @@ private slots:
             QCOMPARE(before.rows, (QStringList{"Gus", "Al", "Ed", "Hal", "Ivy"}));
             QCOMPARE(before.current, QStringLiteral("Ed"));
 
-            QVERIFY(runExport(r.action("expSelected"), [&](TfrmExport& frm) {
+            QVERIFY(runExport(r.action("expSelected"), [&](ExportDialog& frm) {
                 QCOMPARE(frm.windowTitle(), QStringLiteral("Kestrum Data Export"));
                 // Fresh start: the first kind of the list and the shipped file name.
                 QVERIFY(child<QRadioButton>(frm, firstKindButton())->isChecked());
@@ -180,7 +180,7 @@ private slots:
         {
             Running r(home);
             QVERIFY(r.w->autoExport());
-            QVERIFY(runExport(r.action("mnuExportAll"), [&](TfrmExport& frm) {
+            QVERIFY(runExport(r.action("mnuExportAll"), [&](ExportDialog& frm) {
                 QVERIFY(child<QRadioButton>(frm, "rbExportType7")->isChecked());
                 QCOMPARE(child<QLineEdit>(frm, "edtFileName")->text(), file);
                 QVERIFY(!child<QCheckBox>(frm, "chkOpenFile")->isChecked());
@@ -193,7 +193,7 @@ private slots:
             const QByteArray saved = home.read("KESTRUMExportAutoConfig.cfg");
             r.action("mnuAutoExport")->trigger();
             QVERIFY(!r.w->autoExport());
-            QVERIFY(runExport(r.action("mnuExportAll"), [&](TfrmExport& frm) {
+            QVERIFY(runExport(r.action("mnuExportAll"), [&](ExportDialog& frm) {
                 QVERIFY(child<QRadioButton>(frm, firstKindButton())->isChecked());
                 QCOMPARE(child<QLineEdit>(frm, "edtFileName")->text(), freshFileName());
                 child<QRadioButton>(frm, "rbExportType8")->click();
@@ -236,7 +236,7 @@ private slots:
             r.clickRow(name, Qt::ControlModifier);
         Running::View before = r.view();
         const QString file = home.path("out.csv");
-        QVERIFY(runExport(r.action(qPrintable(item)), [&](TfrmExport& frm) { exportFirstNames(frm, file); }));
+        QVERIFY(runExport(r.action(qPrintable(item)), [&](ExportDialog& frm) { exportFirstNames(frm, file); }));
         QCOMPARE(exportedNames(home.read("out.csv")), exported);
         before.selected = selectedAfter;
         QCOMPARE(r.view(), before);
@@ -247,7 +247,7 @@ private slots:
         home.addPeople({});
         Running r(home);
         for (const char* item : {"expAll", "expCategory", "expSelected"})
-            QVERIFY(!runExport(r.action(item), [](TfrmExport&) {}));
+            QVERIFY(!runExport(r.action(item), [](ExportDialog&) {}));
         QCOMPARE(home.prompt->messages, QStringList());
         QVERIFY(!QFile::exists(home.path("KESTRUMExportAutoConfig.cfg")));
     }

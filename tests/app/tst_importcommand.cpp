@@ -5,13 +5,13 @@
 #include "app/CommandSet.h"
 #include "app/KestrumStartup.h"
 #include "app/MainMenus.h"
-#include "app/TKestrumMainForm.h"
+#include "app/MainWindow.h"
 #include "import/commands/ContactBackup.h"
 #include "import/commands/ImportErrorReporter.h"
 #include "import/engine/ImportSpecification.h"
-#include "import/engine/TTextImport.h"
-#include "import/wizard/TfrmImportWizard.h"
-#include "store/TfrmGlobal.h"
+#include "import/engine/TextFileReader.h"
+#include "import/wizard/ImportWizardDialog.h"
+#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 
 #include <QAction>
@@ -62,9 +62,9 @@ void clickChild(QWidget* w, const char* name) {
 // The wizard opens on the remembered settings; go straight to the last step and import.
 void runWizardToEnd() {
     onModal([](QWidget* w) {
-        auto* wizard = qobject_cast<TfrmImportWizard*>(w);
+        auto* wizard = qobject_cast<ImportWizardDialog*>(w);
         QVERIFY(wizard);
-        wizard->goToStep(TfrmImportWizard::kSteps);
+        wizard->goToStep(ImportWizardDialog::kSteps);
         clickChild(w, "btnExecute");
     });
 }
@@ -82,7 +82,7 @@ struct Running : kstest::RunningProgram {
     explicit Running(AppHome&) {}
     QStringList lastNames() const {
         QStringList out;
-        Cursor& c = *w->data().tblAuxPhoneBook();
+        Cursor& c = *w->data().scanCursor();
         c.setIndexName(Contact::UniqueIndex);
         for (c.first(); !c.eof(); c.next())
             out << c.text(Contact::LastName) + QLatin1Char('/') + c.text(Contact::FirstName);
@@ -101,7 +101,7 @@ class TestImportCommand : public QObject {
     // ten mapped fields by position, append.
     void rememberSettings(const QByteArray& source) {
         m_home->write(QStringLiteral("new.txt"), source);
-        TTextImport spec;
+        TextFileReader spec;
         spec.setSourceFileName(m_home->path(QStringLiteral("new.txt")));
         spec.setFieldDelimiter(fdSemicolon);
         spec.setMode(imAppend);
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(m_home->read(QStringLiteral("ImportErrors.txt")), QByteArray());
         QCOMPARE(r.lastNames().size(), 3);
 
-        TTextImport saved;
+        TextFileReader saved;
         ImportSpecification::load(saved, m_home->path(QStringLiteral("KESTRUMImportAutoConfig.cfg")));
         QCOMPARE(saved.sourceFileName(), m_home->path(QStringLiteral("new.txt")));
         QCOMPARE(saved.fieldDelimiter(), fdSemicolon);
@@ -216,9 +216,9 @@ private slots:
             check->setChecked(true);
             clickChild(w, "btnOK");
         });
-        r.w->menus().mnuImportErrorsToFile->trigger();
+        r.w->menus().m_mnuImportErrorsToFile->trigger();
         QVERIFY(r.w->saveImportErrorsToFile());
-        QVERIFY(r.w->menus().mnuImportErrorsToFile->isChecked());
+        QVERIFY(r.w->menus().m_mnuImportErrorsToFile->isChecked());
     }
 
     // Backup while one category shows covers every contact and gives the view back; a restore
@@ -239,7 +239,7 @@ private slots:
         c.edit();
         c.setValue(Contact::City, QStringLiteral("Nowhere"));
         c.post();
-        r.w->SelectAllCategories();
+        r.w->selectAllCategories();
         QVERIFY(c.locate({Contact::LastName}, {QStringLiteral("Adams")}));
         c.deleteRecord();
         c.append();

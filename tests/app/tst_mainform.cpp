@@ -6,9 +6,9 @@
 #include "app/DetailPane.h"
 #include "app/GridSelection.h"
 #include "app/KestrumStartup.h"
-#include "app/TKestrumMainForm.h"
+#include "app/MainWindow.h"
 #include "print/JobFrame.h"
-#include "store/TfrmGlobal.h"
+#include "store/ContactStore.h"
 #include "store/engine/EngineError.h"
 
 #include <QAction>
@@ -183,14 +183,14 @@ private slots:
         r.clickRow("Gus", Qt::ControlModifier);
         r.clickRow("Ed", Qt::ControlModifier);
         r.clickRow("Ed", Qt::ControlModifier);
-        QVERIFY(r.w->SaveView());
+        QVERIFY(r.w->saveView());
         JobFrame& job = r.w->jobFrame();
         job.saveJobFilter();
-        r.w->MarkSelection();
+        r.w->markSelection();
         job.setJobFilter(Filter::equals(Contact::RealPrint, true));
         QCOMPARE(r.model().rowCount(), 2);
         job.restoreJobFilter();
-        r.w->RestoreView();
+        r.w->restoreView();
         QCOMPARE(r.w->categoryText(), QStringLiteral("Work"));
         QCOMPARE(r.model().rowCount(), 3);
         QCOMPARE(r.currentFirstName(), QStringLiteral("Ed"));
@@ -224,7 +224,7 @@ private slots:
         QFETCH(QStringList, labels);
         Running r({Person{last, first, "555", "Work", flag}});
         QCOMPARE(r.find<QLabel>("pnlName")->text(), name);
-        QCOMPARE(r.w->data().CurrentDisplayName, name);
+        QCOMPARE(r.w->data().currentDisplayName, name);
         QCOMPARE(r.find<QLabel>("lblContact1")->isVisible(), contact1);
         QCOMPARE(r.find<QLabel>("dbtFirstName")->isVisible(), contact1);
         QCOMPARE(r.find<QLabel>("lblContact2")->text(), labels.at(0));

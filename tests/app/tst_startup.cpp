@@ -7,10 +7,10 @@
 #include "app/KestrumStartup.h"
 #include "app/MainMenus.h"
 #include "app/SplashTime.h"
-#include "app/TForm_Splash.h"
-#include "app/TKestrumMainForm.h"
-#include "app/TOneInstance.h"
-#include "store/TfrmGlobal.h"
+#include "app/SplashScreen.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstanceGuard.h"
+#include "store/ContactStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,7 +58,7 @@ QStringList iniEntries(const QByteArray& bytes) {
     return out;
 }
 
-QStringList columnValues(TKestrumMainForm& w, const QString& field) {
+QStringList columnValues(MainWindow& w, const QString& field) {
     const ContactGridModel& m = w.grid().gridModel();
     const int col = m.columnOfField(field);
     QStringList out;
@@ -67,7 +67,7 @@ QStringList columnValues(TKestrumMainForm& w, const QString& field) {
     return out;
 }
 
-QToolButton* button(TKestrumMainForm& w, const char* name) { return w.findChild<QToolButton*>(QLatin1String(name)); }
+QToolButton* button(MainWindow& w, const char* name) { return w.findChild<QToolButton*>(QLatin1String(name)); }
 
 const QList<Person> threePeople = {
     {"Baker", "Ann", "1", "Work", "N", "Zurich"},
@@ -95,7 +95,7 @@ private slots:
         KestrumStartup s;
         QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
         qApp->removeEventFilter(&shows);
-        TKestrumMainForm& w = *s.mainForm();
+        MainWindow& w = *s.mainForm();
 
         QVERIFY(shows.shown.contains(QStringLiteral("Form_Splash")));
         QCOMPARE(s.splash()->captionText(), QStringLiteral("Kestrum 2.20"));
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(button(w, "btnAdd")->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         QVERIFY(w.displayTipAtStartup());
         QCOMPARE(w.categoryBox().currentText(), Contact::AllCategories);
-        QCOMPARE(w.grid().selection().rowIds(), QVector<RowId>{w.data().tblPhoneBook()->currentRowId()});
+        QCOMPARE(w.grid().selection().rowIds(), QVector<RowId>{w.data().contacts()->currentRowId()});
         QVERIFY(home.prompt->messages.isEmpty());
         QVERIFY(home.ini().isEmpty()); // nothing is written before the window closes
 
@@ -179,11 +179,11 @@ private slots:
         {
             KestrumStartup s;
             QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
-            TKestrumMainForm& w = *s.mainForm();
-            w.menus().mnuShowCaptions->trigger();
+            MainWindow& w = *s.mainForm();
+            w.menus().m_mnuShowCaptions->trigger();
             QVERIFY(!w.captionsShown());
-            w.menus().mnuDisplaySplash->trigger();
-            w.menus().mnuAutoImport->trigger();
+            w.menus().m_mnuDisplaySplash->trigger();
+            w.menus().m_mnuAutoImport->trigger();
             const int city = w.grid().gridModel().columnOfField(Contact::City);
             emit w.grid().horizontalHeader()->sectionClicked(city);
             QCOMPARE(columnValues(w, Contact::City), (QStringList{"Austin", "Munich", "Zurich"}));
@@ -198,9 +198,9 @@ private slots:
 
         KestrumStartup s;
         QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
-        TKestrumMainForm& w = *s.mainForm();
+        MainWindow& w = *s.mainForm();
         QVERIFY(!w.captionsShown());
-        QVERIFY(!w.menus().mnuShowCaptions->isChecked());
+        QVERIFY(!w.menus().m_mnuShowCaptions->isChecked());
         QCOMPARE(button(w, "btnAdd")->toolButtonStyle(), Qt::ToolButtonIconOnly);
         QCOMPARE(button(w, "btnExit")->height(), 28);
         QVERIFY(!w.autoImport());
@@ -246,7 +246,7 @@ private slots:
         home.writeIni(ini);
         KestrumStartup s;
         QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
-        TKestrumMainForm& w = *s.mainForm();
+        MainWindow& w = *s.mainForm();
         QCOMPARE(w.sortField(), sortField);
         QCOMPARE(w.sortDescending(), descending);
         QCOMPARE(w.captionsShown(), captions);
@@ -317,18 +317,18 @@ private slots:
 
     void secondInstanceInTheSameDirectory() {
         AppHome home;
-        TOneInstance first(home.dir.path());
+        SingleInstanceGuard first(home.dir.path());
         QVERIFY(first.isFirstInstance());
-        QSignalSpy asked(&first, &TOneInstance::activationRequested);
+        QSignalSpy asked(&first, &SingleInstanceGuard::activationRequested);
         {
-            TOneInstance second(home.dir.path());
+            SingleInstanceGuard second(home.dir.path());
             QVERIFY(!second.isFirstInstance());
             QVERIFY(second.activateFirstInstance());
         }
         QTRY_COMPARE(asked.size(), 1);
         // Another directory is another address book.
         QTemporaryDir other;
-        TOneInstance elsewhere(other.path());
+        SingleInstanceGuard elsewhere(other.path());
         QVERIFY(elsewhere.isFirstInstance());
     }
 
@@ -338,7 +338,7 @@ private slots:
         home.writeIni("[Options]\r\nShowCaptions=0\r\n");
         KestrumStartup s;
         QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
-        TKestrumMainForm& w = *s.mainForm();
+        MainWindow& w = *s.mainForm();
         w.showMinimized();
         QVERIFY(w.isMinimized());
         const QByteArray iniBefore = home.ini();

@@ -4,9 +4,9 @@
 #include "common/PictureFormat.h"
 #include "common/ScriptedPrompt.h"
 #include "common/Shell.h"
-#include "export/dialog/TVExportDialog.h"
-#include "export/dialog/TfrmExport.h"
-#include "export/engine/TVExport.h"
+#include "export/dialog/ExportDialogController.h"
+#include "export/dialog/ExportDialog.h"
+#include "export/engine/ExportWriter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,7 +53,7 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void chooseKind(TfrmExport& frm, const QString& caption) {
+void chooseKind(ExportDialog& frm, const QString& caption) {
     for (QRadioButton* rb : frm.findChildren<QRadioButton*>())
         if (rb->text() == caption) {
             rb->click();
@@ -67,14 +67,14 @@ void chooseKind(TfrmExport& frm, const QString& caption) {
 class TestExportDialog : public QObject {
     Q_OBJECT
     std::unique_ptr<ExportTestTable> m_table;
-    std::unique_ptr<TVExportDialog> m_dialog;
+    std::unique_ptr<ExportDialogController> m_dialog;
     ScriptedPrompt* m_prompt = nullptr;
     RecordingShell* m_shell = nullptr;
 
     // Shows the dialog; `act` runs once the window is open, after which the window is closed.
-    void show(const std::function<void(TfrmExport&)>& act) {
+    void show(const std::function<void(ExportDialog&)>& act) {
         QTimer::singleShot(0, this, [&] {
-            TfrmExport* frm = m_dialog->window();
+            ExportDialog* frm = m_dialog->window();
             QVERIFY(frm);
             QVERIFY(frm->isVisible());
             act(*frm);
@@ -89,7 +89,7 @@ private slots:
     void initTestCase() { PictureFormat::setCurrentSettings(PictureFormat::Settings()); }
     void init() {
         m_table = std::make_unique<ExportTestTable>();
-        m_dialog = std::make_unique<TVExportDialog>();
+        m_dialog = std::make_unique<ExportDialogController>();
         m_dialog->setDataset(&m_table->cursor());
         m_prompt = ScriptedPrompt::installNew();
         auto shell = std::make_unique<RecordingShell>();
@@ -107,7 +107,7 @@ private slots:
     void exportsChosenFieldsAndReportsTheCount() {
         m_dialog->setFileName(m_table->path(QStringLiteral("people.export.doc")));
         QString written;
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             chooseKind(frm, QStringLiteral("CSV file"));
             auto* fileName = child<QLineEdit>(frm, "edtFileName");
             // The extension follows the kind; the rest of the name stays.
@@ -135,7 +135,7 @@ private slots:
     void emptyFieldListExportsVisibleNonMemoFieldsAndOpensTheFile() {
         m_dialog->setFileName(m_table->path(QStringLiteral("all")));
         m_dialog->setAllowedExports({aeSylk, aeExcel});
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             QCOMPARE(child<QLineEdit>(frm, "edtFileName")->text(), m_table->path(QStringLiteral("all.slk")));
             child<QPushButton>(frm, "btnStart")->click();
         });
@@ -149,7 +149,7 @@ private slots:
     void kindListAndDestination() {
         m_dialog->setFileName(QStringLiteral("KestrumExport"));
         m_dialog->setAllowedExports({aeWord, aeText, aeCSV, aeDIFF, aeSylk, aeClipboard});
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             QStringList captions;
             for (QRadioButton* rb : frm.findChildren<QRadioButton*>())
                 captions << rb->text();
@@ -176,7 +176,7 @@ private slots:
     }
 
     void fieldListMoves() {
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             auto* available = child<QListWidget>(frm, "lstAvailable");
             auto* exported = child<QListWidget>(frm, "lstExported");
             auto* remove = child<QPushButton>(frm, "btnRemove");
@@ -207,7 +207,7 @@ private slots:
     void userFormats() {
         m_dialog->setFileName(m_table->path(QStringLiteral("user.csv")));
         m_dialog->setShowFile(false);
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             chooseKind(frm, QStringLiteral("CSV file"));
             auto* names = child<QComboBox>(frm, "cmbFieldName");
             auto* suggestions = child<QComboBox>(frm, "cmbUserFormat");
@@ -259,10 +259,10 @@ private slots:
     void headerAndFooterReachTheWriter() {
         m_dialog->setFileName(m_table->path(QStringLiteral("report.txt")));
         m_dialog->setShowFile(false);
-        m_dialog->onGetExportHeader = [](TVExport&, QStringList& lines) {
+        m_dialog->onGetExportHeader = [](ExportWriter&, QStringList& lines) {
             lines << QStringLiteral("From the owner");
         };
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             auto* header = child<QPlainTextEdit>(frm, "memHeader");
             QCOMPARE(header->toPlainText(), QStringLiteral("From the owner"));
             header->setPlainText(QStringLiteral("Top one\nTop two"));
@@ -278,7 +278,7 @@ private slots:
 
     void errorIsShownAndWindowStaysOpen() {
         m_dialog->setFileName(m_table->path(QStringLiteral("missing/folder/out.csv")));
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             child<QPushButton>(frm, "btnStart")->click();
             QCOMPARE(m_prompt->messages.size(), 1);
             QVERIFY2(m_prompt->messages.at(0).contains(QStringLiteral("No such file or directory")),
@@ -300,7 +300,7 @@ private slots:
         m_dialog->setSaveOptions(soExportType | soFileName | soOpenAfterExport | soFormats | soFields);
         m_dialog->setFileName(QStringLiteral("KestrumExport"));
         m_dialog->defaultFormats().setIntegerFormat(QStringLiteral("0"));
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             QCOMPARE(child<QLineEdit>(frm, "edtInteger")->text(), QStringLiteral("0"));
             chooseKind(frm, QStringLiteral("SYLK file"));
             selectRows(child<QListWidget>(frm, "lstAvailable"), {2, 0});
@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(ini.readString("Fields", "Active"), QStringLiteral("1"));
         QCOMPARE(ini.readString("Fields", "Notes"), QStringLiteral("0"));
 
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             QVERIFY(child<QRadioButton>(frm, "rbExportType9")->isChecked());
             QCOMPARE(child<QLineEdit>(frm, "edtFileName")->text(), QStringLiteral("KestrumExport.slk"));
             QVERIFY(!child<QCheckBox>(frm, "chkOpenFile")->isChecked());
@@ -342,7 +342,7 @@ private slots:
         m_dialog->setAutoLoadOptions(true);
         m_dialog->setSaveOptions(soExportType | soFileName | soOpenAfterExport | soFormats | soFields);
         m_dialog->setFileName(QStringLiteral("KestrumExport"));
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             QVERIFY(child<QRadioButton>(frm, "rbExportType4")->isChecked());
             QCOMPARE(child<QLineEdit>(frm, "edtFileName")->text(), QStringLiteral("KestrumExport.txt"));
             QVERIFY(!child<QCheckBox>(frm, "chkOpenFile")->isChecked());
@@ -351,7 +351,7 @@ private slots:
             QCOMPARE(texts(child<QListWidget>(frm, "lstExported")), QStringList{"Qty"});
         });
         m_dialog->setSaveFileName(m_table->path(QStringLiteral("none.cfg")));
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             QCOMPARE(child<QListWidget>(frm, "lstExported")->count(), 0);
             QVERIFY(!child<QCheckBox>(frm, "chkOpenFile")->isChecked());
         });
@@ -362,7 +362,7 @@ private slots:
         const QString cfg = m_table->path(QStringLiteral("manual.cfg"));
         m_dialog->setSaveOptions(soFileName | soFields);
         m_dialog->setFileName(QStringLiteral("first"));
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             selectRows(child<QListWidget>(frm, "lstAvailable"), {3});
             child<QPushButton>(frm, "btnAdd")->click();
             m_prompt->files.enqueue(cfg);
@@ -390,7 +390,7 @@ private slots:
         int countAtNo = -1, countAtYes = -1;
         QElapsedTimer sinceCancel;
         qint64 stopLatencyMs = -1;
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             chooseKind(frm, QStringLiteral("CSV file"));
             auto* cancel = child<QPushButton>(frm, "btnClose");
             QTimer::singleShot(50, &frm, [&] {
@@ -422,7 +422,7 @@ private slots:
         m_dialog->setFileName(m_table->path(QStringLiteral("closing.sylk")));
         m_dialog->setShowFile(false);
         bool closedEarly = true;
-        show([&](TfrmExport& frm) {
+        show([&](ExportDialog& frm) {
             QTimer::singleShot(20, &frm, [&] {
                 QVERIFY(frm.isExporting());
                 frm.close();

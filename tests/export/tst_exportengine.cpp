@@ -4,8 +4,8 @@
 #include "common/Shell.h"
 #include "export/engine/ExportError.h"
 #include "export/engine/ExportRegistry.h"
-#include "export/engine/TVASCIIExport.h"
-#include "export/engine/TVExportStream.h"
+#include "export/engine/TextFormatsWriter.h"
+#include "export/engine/ExportOutput.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -91,7 +91,7 @@ class TestExportEngine : public QObject {
     Q_OBJECT
     std::unique_ptr<ExportTestTable> m_table;
 
-    QByteArray run(TVExport& writer) {
+    QByteArray run(ExportWriter& writer) {
         QBuffer buffer;
         writer.execute(buffer);
         return buffer.data();
@@ -135,13 +135,13 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, setup);
         QFETCH(QString, reference);
-        TVASCIIExport w;
+        TextFormatsWriter w;
         w.setExportType(TASCIIExportType(type));
         w.setDataset(&m_table->cursor());
         w.setTitle(QStringLiteral("Types \"list\""));
         w.setHeader({QStringLiteral("Header line")});
         w.setFooter({QStringLiteral("Footer line")});
-        w.txtOptions().Spacing = 2;
+        w.txtOptions().spacing = 2;
         if (setup == QLatin1String("all"))
             w.setExportedFields(kAllFields);
         if (setup == QLatin1String("comma")) {
@@ -155,9 +155,9 @@ private slots:
         if (setup == QLatin1String("nocaptions"))
             w.setColHeaders(false);
         if (setup == QLatin1String("widths")) {
-            w.txtOptions().AutoCalc = false;
+            w.txtOptions().autoCalc = false;
             // Caption or field name, last match wins; a width that is no number changes nothing.
-            w.txtOptions().ColumnsWidth = {QStringLiteral("qty=3"), QStringLiteral("Price=abc"),
+            w.txtOptions().widthLines = {QStringLiteral("qty=3"), QStringLiteral("Price=abc"),
                                            QStringLiteral("no equals sign"), QStringLiteral("Amount = 12")};
             w.setCaptions({QStringLiteral("Qty=Amount")});
             w.setExportedFields({QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Price")});
@@ -180,7 +180,7 @@ private slots:
         QFETCH(int, dataset);
         QFETCH(QString, message);
         const QString file = m_table->path(QStringLiteral("out.csv"));
-        TVASCIIExport w;
+        TextFormatsWriter w;
         if (withName)
             w.setFileName(file);
         if (dataset == 1)
@@ -188,7 +188,7 @@ private slots:
         if (dataset > 0)
             w.setDataset(&m_table->cursor());
         bool began = false;
-        w.onBeginExport = [&](TVExport&) { began = true; };
+        w.onBeginExport = [&](ExportWriter&) { began = true; };
         QCOMPARE(exportMessage([&] { w.execute(); }), message);
         QVERIFY(!began);
         QVERIFY(!QFile::exists(file));
@@ -216,11 +216,11 @@ private slots:
             QFile::setPermissions(m_table->path(QStringLiteral("locked")),
                                   QFile::ReadOwner | QFile::ExeOwner);
         }
-        TVASCIIExport w;
+        TextFormatsWriter w;
         w.setFileName(file.startsWith(QLatin1Char('/')) ? file : m_table->path(file));
         w.setDataset(&m_table->cursor());
         bool ended = false;
-        w.onEndExport = [&](TVExport&) { ended = true; };
+        w.onEndExport = [&](ExportWriter&) { ended = true; };
         const QString message = exportMessage([&] { w.execute(); });
         QVERIFY2(message.contains(reason), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("out.csv")) || message.contains(QStringLiteral("/dev/full")),
@@ -232,11 +232,11 @@ private slots:
         m_table->addRows(3000);
         FailingDevice device(100000);
         device.open(QIODevice::WriteOnly);
-        TVASCIIExport w;
+        TextFormatsWriter w;
         w.setExportType(TASCIIExportType::etCSV);
         w.setDataset(&m_table->cursor());
         bool ended = false;
-        w.onEndExport = [&](TVExport&) { ended = true; };
+        w.onEndExport = [&](ExportWriter&) { ended = true; };
         const QString message = exportMessage([&] { w.execute(device); });
         QVERIFY2(message.contains(QStringLiteral("No space left on device")), qPrintable(message));
         QVERIFY(!ended);
@@ -272,7 +272,7 @@ private slots:
         QFETCH(int, record);
         QFETCH(QStringList, userFormats);
         QFETCH(QString, expected);
-        TVASCIIExport w;
+        TextFormatsWriter w;
         w.setDataset(&m_table->cursor());
         w.setUserFormats(userFormats);
         w.formats().setBooleanTrue(QStringLiteral("Yes"));
@@ -285,7 +285,7 @@ private slots:
     }
 
     void emptyBooleanTextsStayEmpty() {
-        TVASCIIExport w;
+        TextFormatsWriter w;
         w.setExportType(TASCIIExportType::etCSV);
         w.setDataset(&m_table->cursor());
         w.setExportedFields({QStringLiteral("Active")});
@@ -295,7 +295,7 @@ private slots:
     }
 
     void formatsFallBackWhenEmpty() {
-        TVFormats f;
+        ExportValueFormats f;
         f.setIntegerFormat(QString());
         f.setFloatFormat(QString());
         f.setDateTimeFormat(QString());
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(f.floatFormat(), QStringLiteral("#,###,###0.00"));
         QCOMPARE(f.dateTimeFormat(), QStringLiteral("M/d/yy"));
         QCOMPARE(f.currencyFormat(), QStringLiteral("00.00$"));
-        TVFormats g;
+        ExportValueFormats g;
         g.setBooleanTrue(QString());
         g.setFloatFormat(QStringLiteral("0.0"));
         f.assign(g);
@@ -318,7 +318,7 @@ private slots:
         LabelledDataset ds(m_table->cursor());
         ds.setLabel(QStringLiteral("Name"), QStringLiteral("Full name"));
         ds.setVisible(QStringLiteral("Id"), false);
-        TVASCIIExport w;
+        TextFormatsWriter w;
         w.setExportType(TASCIIExportType::etCSV);
         w.setDataset(&ds);
         w.setCaptions({QStringLiteral("  full NAME = Who "), QStringLiteral("Who=Person"),
@@ -340,11 +340,11 @@ private slots:
     }
 
     void getExportTextChangesValues() {
-        TVASCIIExport w;
+        TextFormatsWriter w;
         w.setExportType(TASCIIExportType::etSYLK);
         w.setDataset(&m_table->cursor());
         w.setExportedFields({QStringLiteral("Name")});
-        w.onGetExportText = [](TVExport& sender, int field, QString& text) {
+        w.onGetExportText = [](ExportWriter& sender, int field, QString& text) {
             QCOMPARE(sender.dataset()->fieldDef(field).name, QStringLiteral("Name"));
             text = text.toUpper();
         };
@@ -369,19 +369,19 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, stopAt);
         QFETCH(QByteArray, tail);
-        TVASCIIExport w;
+        TextFormatsWriter w;
         w.setExportType(TASCIIExportType(type));
         w.setDataset(&m_table->cursor());
         w.setExportedFields({QStringLiteral("Qty")});
         w.setFooter({QStringLiteral("Footer line")});
         int records = 0, stops = 0, ends = 0;
-        w.onRecordExported = [&](TVExport& sender, int recNo) {
+        w.onRecordExported = [&](ExportWriter& sender, int recNo) {
             ++records;
             if (recNo == stopAt)
                 sender.stopExport();
         };
-        w.onStopExport = [&](TVExport&) { ++stops; };
-        w.onEndExport = [&](TVExport&) { ++ends; };
+        w.onStopExport = [&](ExportWriter&) { ++stops; };
+        w.onEndExport = [&](ExportWriter&) { ++ends; };
         const QByteArray out = run(w);
         QCOMPARE(records, stopAt);
         QCOMPARE(stops, 1);
@@ -392,16 +392,16 @@ private slots:
     }
 
     void readingPassesFireFetchedEvents() {
-        TVASCIIExport w;
+        TextFormatsWriter w;
         w.setExportType(TASCIIExportType::etDIF);
         w.setDataset(&m_table->cursor());
         QList<int> fetched;
-        w.onRecordFetched = [&](TVExport&, int recNo) { fetched << recNo; };
+        w.onRecordFetched = [&](ExportWriter&, int recNo) { fetched << recNo; };
         const QByteArray out = run(w);
         QCOMPARE(fetched, (QList<int>{1, 2, 3, 4}));
         QVERIFY(out.contains("TUPLES\r\n0,4\r\n"));
         // A stop while counting ends the file at once.
-        w.onRecordFetched = [](TVExport& sender, int recNo) {
+        w.onRecordFetched = [](ExportWriter& sender, int recNo) {
             if (recNo == 2)
                 sender.stopExport();
         };
@@ -412,7 +412,7 @@ private slots:
         auto shell = std::make_unique<RecordingShell>();
         RecordingShell* rec = shell.get();
         Shell::install(std::move(shell));
-        TVASCIIExport w;
+        TextFormatsWriter w;
         w.setExportType(TASCIIExportType::etCSV);
         w.setDataset(&m_table->cursor());
         w.setFileName(m_table->path(QStringLiteral("shown.csv")));
@@ -425,7 +425,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll().count("\r\n"), 5);
 
-        w.onRecordExported = [](TVExport& sender, int) { sender.stopExport(); };
+        w.onRecordExported = [](ExportWriter& sender, int) { sender.stopExport(); };
         QVERIFY(w.execute());
         QCOMPARE(rec->opened.size(), 1);
         f.close();
@@ -434,7 +434,7 @@ private slots:
     }
 
     void destroyedDatasetIsForgotten() {
-        TVASCIIExport w;
+        TextFormatsWriter w;
         auto table = std::make_unique<ExportTestTable>();
         w.setDataset(&table->cursor());
         table.reset();
@@ -444,7 +444,7 @@ private slots:
     void insertAtMovesTheTail() {
         const QString path = m_table->path(QStringLiteral("insert.bin"));
         {
-            TVExportStream out(path);
+            ExportOutput out(path);
             out.writeString(QStringLiteral("HEADTAIL"));
             out.insertAt(4, "-middle-");
             out.writeLine(QStringLiteral("!"));
@@ -455,7 +455,7 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("HEAD-middle-TAIL!\r\n"));
 
         QBuffer buffer;
-        TVExportStream out(buffer);
+        ExportOutput out(buffer);
         out.writeString(QStringLiteral("ab"));
         out.insertAt(0, "<");
         out.close();

@@ -2,10 +2,10 @@
 #include "bench/ContactGenerator.h"
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
-#include "export/engine/TVASCIIExport.h"
+#include "export/engine/TextFormatsWriter.h"
 #include "import/commands/ContactBackup.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/TTextImport.h"
+#include "import/engine/TextFileReader.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -77,15 +77,15 @@ class TestBackupRestore : public QObject {
         m_table->enableControls();
     }
     int backup() {
-        TVASCIIExport writer;
+        TextFormatsWriter writer;
         return ContactBackup::backup(writer, *m_aux, ContactBackup::fileName());
     }
     // Restores; every row error is collected.
     ImportCounters restore(QStringList* errors = nullptr) {
-        TTextImport reader;
+        TextFileReader reader;
         ContactBackup::configureRestore(reader, *m_table, ContactBackup::fileName());
         reader.setAnimatedStatus(false);
-        reader.onErrorEvent = [errors](TImportBase&, const ImportError& e, bool& abort) {
+        reader.onErrorEvent = [errors](ImportJob&, const ImportError& e, bool& abort) {
             if (errors)
                 *errors << e.message();
             abort = false;
@@ -198,7 +198,7 @@ private slots:
         Row r(20);
         r[0] = "Kept";
         addRows({r});
-        TTextImport reader;
+        TextFileReader reader;
         ContactBackup::configureRestore(reader, *m_table, ContactBackup::fileName());
         reader.setAnimatedStatus(false);
         reader.setOptions({});

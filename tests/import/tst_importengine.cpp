@@ -3,7 +3,7 @@
 #include "common/ScriptedPrompt.h"
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportRegistry.h"
-#include "import/engine/TTextImport.h"
+#include "import/engine/TextFileReader.h"
 #include "store/engine/EngineError.h"
 
 #include <QtTest>
@@ -13,7 +13,7 @@ using namespace ks;
 namespace {
 
 // A reader of named columns held in memory: what any later reader plugs in as.
-class MemoryReader : public TImportBase {
+class MemoryReader : public ImportJob {
 public:
     QList<QVariantMap> rows;
 
@@ -76,9 +76,9 @@ class TestImportEngine : public QObject {
     ScriptedPrompt* m_prompt = nullptr;
 
     // A text import of `bytes` (";" delimited) into the table, with no window and no messages.
-    std::unique_ptr<TTextImport> textImport(const QByteArray& bytes,
+    std::unique_ptr<TextFileReader> textImport(const QByteArray& bytes,
                                             const QStringList& mappings = keyMappings()) {
-        auto imp = std::make_unique<TTextImport>();
+        auto imp = std::make_unique<TextFileReader>();
         imp->setDataSet(&m_table->cursor());
         imp->setSourceFileName(m_table->writeFile(QStringLiteral("source.txt"), bytes));
         imp->setFieldDelimiter(fdSemicolon);
@@ -177,7 +177,7 @@ private slots:
         QFETCH(QString, source);
         QFETCH(int, mode);
         QFETCH(QString, message);
-        TTextImport imp;
+        TextFileReader imp;
         imp.setDataSet(withTable ? &m_table->cursor() : nullptr);
         imp.setSourceFileName(source);
         imp.setMode(TImportMode(mode));
@@ -241,17 +241,17 @@ private slots:
     void recordEvents() {
         auto imp = textImport(lines(5));
         QStringList seen;
-        imp->onBeforeRecordEvent = [&](TImportBase&, const QString& fields, const QVariant& values,
+        imp->onBeforeRecordEvent = [&](ImportJob&, const QString& fields, const QVariant& values,
                                        bool& accept) {
             QVERIFY(fields.isEmpty());
             QVERIFY(!values.isValid());
             accept = imp->counters().processed != 2; // refuse the second row
         };
-        imp->onGetCellParams = [&](TImportBase&, const FieldDef* field, QVariant& value) {
+        imp->onGetCellParams = [&](ImportJob&, const FieldDef* field, QVariant& value) {
             if (field && field->name == QLatin1String("City"))
                 value = value.toString().toUpper();
         };
-        imp->onAfterRecordEvent = [&](TImportBase& sender, bool& abort) {
+        imp->onAfterRecordEvent = [&](ImportJob& sender, bool& abort) {
             seen << QString::number(sender.counters().processed);
             abort = sender.counters().processed == 4;
         };
@@ -269,7 +269,7 @@ private slots:
             textImport("A;a;1;x;1.5\r\nA;a;1;y;2\r\nB;b;2;z;lots\r\nC;c;3;w;3\r\n",
                        {"Last=Field1", "First=Field2", "Phone=Field3", "City=Field4", "Amount=Field5"});
         QList<int> codes;
-        imp->onErrorEvent = [&](TImportBase&, const ImportError& error, bool& abort) {
+        imp->onErrorEvent = [&](ImportJob&, const ImportError& error, bool& abort) {
             codes << error.code();
             QVERIFY(!error.message().isEmpty());
             abort = false;
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(m_table->rows(), (QStringList{"A|a|1|", "B|b|2|"}));
         QCOMPARE(imp->counters().errors, 1);
         imp->setMode(imAppend);
-        imp->onErrorEvent = [](TImportBase&, const ImportError&, bool& abort) { abort = true; };
+        imp->onErrorEvent = [](ImportJob&, const ImportError&, bool& abort) { abort = true; };
         imp->setSourceFileName(m_table->writeFile(QStringLiteral("more.txt"), "C;c;3\r\nA;a;1\r\nD;d;4\r\n"));
         imp->execute();
         QCOMPARE(imp->result(), ImportResult::Failed);
@@ -340,11 +340,11 @@ private slots:
         QFETCH(QVariant, expected);
         auto imp = textImport(("K;k;1;" + text + "\r\n").toUtf8(),
                               {"Last=Field1", "First=Field2", "Phone=Field3", field + "=Field4"});
-        imp->dataFormats().BooleanTrue = QStringLiteral("Yes");
-        imp->dataFormats().BooleanFalse = QStringLiteral("No");
-        imp->dataFormats().DecimalSeparator = decimal.at(0);
-        imp->dataFormats().DateSeparator = QLatin1Char('-');
-        imp->dataFormats().TimeSeparator = QLatin1Char(':');
+        imp->dataFormats().booleanTrue = QStringLiteral("Yes");
+        imp->dataFormats().booleanFalse = QStringLiteral("No");
+        imp->dataFormats().decimalSeparator = decimal.at(0);
+        imp->dataFormats().dateSeparator = QLatin1Char('-');
+        imp->dataFormats().timeSeparator = QLatin1Char(':');
         imp->execute();
         QCOMPARE(imp->counters().errors, expected.isValid() ? 0 : 1);
         if (expected.isValid()) {
@@ -397,8 +397,8 @@ private slots:
         QCOMPARE(r.formats().size(), 8);
         const ImportFormat* text = r.formatByName(QStringLiteral("TEXT"));
         QVERIFY(text && text->canRead());
-        QCOMPARE(text->filter, TTextImport().fileFilter());
-        QCOMPARE(TTextImport().sourceFileName(), QStringLiteral("Pellax.TXT"));
+        QCOMPARE(text->filter, TextFileReader().fileFilter());
+        QCOMPARE(TextFileReader().sourceFileName(), QStringLiteral("Pellax.TXT"));
         QCOMPARE(r.format(teParadox)->filter, QStringLiteral("Paradox file (*.db)|*.DB|All files (*.*)|*.*"));
         try {
             r.createReader(teHTML);

@@ -55,7 +55,7 @@ private slots:
         m_table->setValue(Contact::FirstName, QStringLiteral("Zo\u00eb"));
         m_table->setValue(Contact::HomePhone, QStringLiteral("555"));
         bool abort = true;
-        reporter.ErrorEvent(text, abort);
+        reporter.onError(text, abort);
         m_table->cancel();
         QVERIFY(!abort);
         QCOMPARE(reporter.errorList(), lines);

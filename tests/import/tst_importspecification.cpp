@@ -1,7 +1,7 @@
 #include "common/IniFile.h"
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportSpecification.h"
-#include "import/engine/TTextImport.h"
+#include "import/engine/TextFileReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,7 +15,7 @@ QString fixture(const QString& name) {
     return qEnvironmentVariable("KESTRUM_FIXTURES") + QStringLiteral("/import/") + name;
 }
 
-void configure(TImportBase& c) {
+void configure(ImportJob& c) {
     c.setDatasetKeys(QStringLiteral("Last;First"));
     c.setMode(imAppendUpdate);
     c.setSourceFileName(QStringLiteral("/data/people.csv"));
@@ -27,17 +27,17 @@ void configure(TImportBase& c) {
     c.setFixed(true);
     c.setRowFirst(2);
     c.setRowLast(500);
-    c.dataFormats().DateOrder = doYMD;
-    c.dataFormats().DateSeparator = QLatin1Char('.');
-    c.dataFormats().TimeSeparator = QLatin1Char('h');
-    c.dataFormats().DecimalSeparator = QLatin1Char(',');
-    c.dataFormats().FourDigitYear = false;
-    c.dataFormats().LeadingZerosInDate = true;
+    c.dataFormats().dateOrder = doYMD;
+    c.dataFormats().dateSeparator = QLatin1Char('.');
+    c.dataFormats().timeSeparator = QLatin1Char('h');
+    c.dataFormats().decimalSeparator = QLatin1Char(',');
+    c.dataFormats().fourDigitYear = false;
+    c.dataFormats().leadingZerosInDate = true;
 }
 
 // Everything a specification carries, as one comparable text.
-QString settings(const TImportBase& c) {
-    const TDataFormats& f = c.dataFormats();
+QString settings(const ImportJob& c) {
+    const ImportValueFormats& f = c.dataFormats();
     return QStringList{c.datasetKeys(),
                        QString::number(c.mode()),
                        c.sourceFileName(),
@@ -51,12 +51,12 @@ QString settings(const TImportBase& c) {
                        QString::number(c.fixed()),
                        QString::number(c.rowFirst()),
                        QString::number(c.rowLast()),
-                       QString::number(f.DateOrder),
-                       QString(f.DateSeparator),
-                       QString(f.TimeSeparator),
-                       QString(f.DecimalSeparator),
-                       QString::number(f.FourDigitYear),
-                       QString::number(f.LeadingZerosInDate)}
+                       QString::number(f.dateOrder),
+                       QString(f.dateSeparator),
+                       QString(f.timeSeparator),
+                       QString(f.decimalSeparator),
+                       QString::number(f.fourDigitYear),
+                       QString::number(f.leadingZerosInDate)}
         .join(QLatin1Char('/'));
 }
 
@@ -67,10 +67,10 @@ class TestImportSpecification : public QObject {
     QTemporaryDir m_dir;
 
 private slots:
-    void cleanup() { TImportBase::setSaveSpecificationAsker(nullptr); }
+    void cleanup() { ImportJob::setSaveSpecificationAsker(nullptr); }
 
     void roundTrip() {
-        TTextImport saved;
+        TextFileReader saved;
         configure(saved);
         const QString file = m_dir.filePath(QStringLiteral("people.plx"));
         QVERIFY(saved.saveSpecification(QStringLiteral("People"), file, false));
@@ -90,13 +90,13 @@ private slots:
                  QStringLiteral("City ="));
         QCOMPARE(ini.readString(QStringLiteral("Text"), QStringLiteral("Fixed")), QStringLiteral("1"));
 
-        TTextImport loaded;
-        loaded.dataFormats().BooleanTrue = QStringLiteral("Ja");
+        TextFileReader loaded;
+        loaded.dataFormats().booleanTrue = QStringLiteral("Ja");
         QVERIFY(loaded.loadSpecification(file));
         QCOMPARE(settings(loaded), settings(saved));
         QCOMPARE(loaded.fieldDelimiter(), fdSemicolon);
         QCOMPARE(loaded.recordSeparator(), rsCRLF);
-        QCOMPARE(loaded.dataFormats().BooleanTrue, QStringLiteral("Ja")); // not part of a specification
+        QCOMPARE(loaded.dataFormats().booleanTrue, QStringLiteral("Ja")); // not part of a specification
     }
 
     void charactersRoundTrip_data() {
@@ -115,14 +115,14 @@ private slots:
         QFETCH(QString, qualifier);
         QFETCH(QString, separator);
         QFETCH(QString, hexQualifier);
-        TTextImport saved;
+        TextFileReader saved;
         saved.setTextQualifierCustom(qualifier.at(0));
         saved.setRecordSeparatorCustom(separator);
         const QString file = m_dir.filePath(QStringLiteral("chars.plx"));
         QVERIFY(saved.saveSpecification(QStringLiteral("Chars"), file, false));
         QCOMPARE(IniFile(file).readString(QStringLiteral("Text"), QStringLiteral("TextQualifier")),
                  hexQualifier);
-        TTextImport loaded;
+        TextFileReader loaded;
         loaded.loadSpecification(file);
         QCOMPARE(loaded.textQualifierCustom(), qualifier.at(0));
         QCOMPARE(loaded.textQualifier(), saved.textQualifier());
@@ -138,7 +138,7 @@ private slots:
         f.write("[Mappings]\r\nCount=2000000000\r\nMap0=Last = "
                 "Field1\r\n[Text]\r\nFieldDelimiter=A7\r\nRowFirst=abc\r\n");
         f.close();
-        TTextImport c;
+        TextFileReader c;
         configure(c);
         const QString before = settings(c);
         c.loadSpecification(old);
@@ -157,7 +157,7 @@ private slots:
     }
 
     void invalidFileChangesNothing() {
-        TTextImport c;
+        TextFileReader c;
         configure(c);
         const QString before = settings(c);
         try {
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[Common]\r\nNote=mine\r\n[Extra]\r\nKey=value\r\n");
         f.close();
-        TTextImport c;
+        TextFileReader c;
         QVERIFY(c.saveSpecification(QStringLiteral("Kept"), file, false));
         const IniFile ini(file);
         QCOMPARE(ini.readString(QStringLiteral("Common"), QStringLiteral("Note")), QStringLiteral("mine"));
@@ -184,10 +184,10 @@ private slots:
     }
 
     void saveWithAsking() {
-        TTextImport c;
+        TextFileReader c;
         const QString file = m_dir.filePath(QStringLiteral("asked.plx"));
         QStringList asked;
-        TImportBase::setSaveSpecificationAsker([&](QString& name, QString& fileName) {
+        ImportJob::setSaveSpecificationAsker([&](QString& name, QString& fileName) {
             asked << name;
             fileName = file;
             return name != QLatin1String("Cancel me");
@@ -202,7 +202,7 @@ private slots:
 
     void listing() {
         QTemporaryDir dir;
-        TTextImport c;
+        TextFileReader c;
         c.saveSpecification(QStringLiteral("Zeta"), dir.filePath(QStringLiteral("a.plx")), false);
         c.saveSpecification(QStringLiteral("Alpha"), dir.filePath(QStringLiteral("B.PLX")), false);
         QFile nameless(dir.filePath(QStringLiteral("c.plx")));

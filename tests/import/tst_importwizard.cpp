@@ -2,14 +2,14 @@
 
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
-#include "import/TfrmImportProgress.h"
-#include "import/TfrmSpecs.h"
+#include "import/wizard/ImportProgressDialog.h"
+#include "import/wizard/SpecificationsDialog.h"
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportSpecification.h"
-#include "import/engine/TTextImport.h"
-#include "import/wizard/TBreakEditor.h"
-#include "import/wizard/TImportWizard.h"
-#include "import/wizard/TfrmImportWizard.h"
+#include "import/engine/TextFileReader.h"
+#include "import/wizard/ColumnBreakEditor.h"
+#include "import/wizard/ImportWizardController.h"
+#include "import/wizard/ImportWizardDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,10 +91,10 @@ class TestImportWizard : public QObject {
     Q_OBJECT
     std::unique_ptr<ImportTestTable> m_table;
     ScriptedPrompt* m_prompt = nullptr;
-    std::unique_ptr<TImportWizard> m_wizard;
+    std::unique_ptr<ImportWizardController> m_wizard;
 
     void newWizard() {
-        m_wizard = std::make_unique<TImportWizard>();
+        m_wizard = std::make_unique<ImportWizardController>();
         m_wizard->setDataSet(&m_table->cursor());
         m_wizard->setUseDisplayNames(true);
         m_wizard->setFormats({teParadox, teText, teHTML, teXML});
@@ -121,8 +121,8 @@ private slots:
         m_table->add(QStringLiteral("Smith"), QStringLiteral("Ann"), QStringLiteral("555-0101"),
                      QStringLiteral("London"));
         int events = 0;
-        m_wizard->onBeforeExecute = [&](TImportBase&) { ++events; };
-        m_wizard->onAfterExecute = [&](TImportBase&) { events += 10; };
+        m_wizard->onBeforeExecute = [&](ImportJob&) { ++events; };
+        m_wizard->onAfterExecute = [&](ImportJob&) { events += 10; };
         QStringList seen;
         onModal([&](QWidget* w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("Kestrum Data Import"));
@@ -186,7 +186,7 @@ private slots:
             click(w, "rbAppendUpdate");
             click(w, "btnExecute");
         });
-        QCOMPARE(m_wizard->execute(), int(TImportWizard::Imported));
+        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Imported));
         QCOMPARE(events, 11);
         QCOMPARE(m_prompt->messages.size(), 2);
         QCOMPARE(m_prompt->messages.at(0), QStringLiteral("Property File Name wasn't specified."));
@@ -212,7 +212,7 @@ private slots:
             QVERIFY(child<QRadioButton>(w, "rbFixedWidth")->isChecked());
             click(w, "btnNext");
             click(w, "btnNext");
-            auto* editor = child<TBreakEditor>(w, "pbBreaks");
+            auto* editor = child<ColumnBreakEditor>(w, "pbBreaks");
             QVERIFY(editor->isVisible());
             QVERIFY(!child<QTableWidget>(w, "grdDelimitedPreview")->isVisible());
             QCOMPARE(editor->rows().size(), 3);
@@ -238,7 +238,7 @@ private slots:
             QVERIFY(!child<QRadioButton>(w, "rbUpdate")->isEnabled()); // no key marked
             click(w, "btnExecute");
         });
-        QCOMPARE(m_wizard->execute(), int(TImportWizard::Imported));
+        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Imported));
         QCOMPARE(guessed, (QList<int>{21, 28})); // table widths 20, 20, 15 over a 28-character line
         QCOMPARE(edited, (QList<int>{10, 20, 28}));
         QCOMPARE(m_table->rows(),
@@ -250,11 +250,11 @@ private slots:
         m_wizard->setMode(imUpdate);
         m_wizard->setSourceFileName(fixture(QStringLiteral("Contacts.csv")));
         onModal([&](QWidget* w) {
-            static_cast<TfrmImportWizard*>(w)->goToStep(8);
+            static_cast<ImportWizardDialog*>(w)->goToStep(8);
             QVERIFY(!child<QRadioButton>(w, "rbUpdate")->isEnabled());
             click(w, "btnExecute");
         });
-        QCOMPARE(m_wizard->execute(), int(TImportWizard::Failed));
+        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Failed));
         QCOMPARE(m_prompt->messages,
                  QStringList{"Error of data import.\n\nProperty DatasetKeys wasn't specified."});
         QVERIFY(m_table->rows().isEmpty());
@@ -262,15 +262,15 @@ private slots:
 
     void abandoning() {
         int after = 0;
-        m_wizard->onAfterExecute = [&](TImportBase&) { ++after; };
+        m_wizard->onAfterExecute = [&](ImportJob&) { ++after; };
         m_prompt->answers << Prompt::Answer::No << Prompt::Answer::Yes;
         onModal([&](QWidget* w) {
             click(w, "btnExecute"); // Cancel, then No: the wizard stays
             QVERIFY(w->isVisible());
-            static_cast<TfrmImportWizard*>(w)->goToStep(8);
+            static_cast<ImportWizardDialog*>(w)->goToStep(8);
             w->close(); // the close box asks even on the last step
         });
-        QCOMPARE(m_wizard->execute(), int(TImportWizard::Abandoned));
+        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Abandoned));
         QCOMPARE(after, 1);
         QCOMPARE(m_prompt->messages.size(), 2);
         QVERIFY(m_prompt->messages.at(0).startsWith(QStringLiteral("Wizard is not complete.")));
@@ -289,7 +289,7 @@ private slots:
             m_prompt->answers << Prompt::Answer::Yes;
             click(w, "btnExecute");
         });
-        QCOMPARE(m_wizard->execute(), int(TImportWizard::Abandoned));
+        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Abandoned));
         QVERIFY(m_prompt->messages.value(0).contains(QStringLiteral("HTML files is not available yet")));
         QVERIFY(m_prompt->messages.value(1).contains(QStringLiteral("Paradox tables is not available yet")));
     }
@@ -302,10 +302,10 @@ private slots:
         m_wizard->setMappings({QStringLiteral("last = Field2"), QStringLiteral("City=Field9"),
                                QStringLiteral("City = Field4")});
         m_wizard->setDatasetKeys(QStringLiteral("Last;Home Phone")); // "Phone" is no key
-        m_wizard->userAccess().Specification = false;
-        m_wizard->userAccess().SourceFileName = irDisabled;
-        m_wizard->userAccess().FieldDelimiter = irReadOnly;
-        TfrmImportWizard w(*m_wizard);
+        m_wizard->userAccess().specification = false;
+        m_wizard->userAccess().sourceFileName = irDisabled;
+        m_wizard->userAccess().fieldDelimiter = irReadOnly;
+        ImportWizardDialog w(*m_wizard);
         w.fillFromComponent();
         QVERIFY(child<QRadioButton>(&w, "rbOther")->isChecked());
         QCOMPARE(child<QLineEdit>(&w, "edtOtherSymbol")->text(), QStringLiteral("|"));
@@ -369,7 +369,7 @@ private slots:
             m_prompt->answers << Prompt::Answer::Yes;
             click(w, "btnExecute");
         });
-        QCOMPARE(m_wizard->execute(), int(TImportWizard::Abandoned));
+        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Abandoned));
         QVERIFY(QFile::exists(specFile));
         QVERIFY(m_table->rows().isEmpty());
 
@@ -392,7 +392,7 @@ private slots:
             QVERIFY(child<QRadioButton>(w, "rbUpdate")->isEnabled());
             click(w, "btnExecute");
         });
-        QCOMPARE(m_wizard->execute(), int(TImportWizard::Imported));
+        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Imported));
         QCOMPARE(m_table->rows().size(), 3);
         QCOMPARE(m_wizard->datasetKeys(), QStringLiteral("Last"));
     }
@@ -401,7 +401,7 @@ private slots:
         QByteArray many;
         for (int i = 0; i < 20000; ++i)
             many += "N" + QByteArray::number(i) + ";F;" + QByteArray::number(i) + "\r\n";
-        TTextImport imp;
+        TextFileReader imp;
         imp.setDataSet(&m_table->cursor());
         imp.setSourceFileName(m_table->writeFile(QStringLiteral("many.txt"), many));
         imp.setFieldDelimiter(fdSemicolon);
@@ -409,7 +409,7 @@ private slots:
             {QStringLiteral("Last=Field1"), QStringLiteral("First=Field2"), QStringLiteral("Phone=Field3")});
         imp.setOptions(soExtendedStatistic);
         imp.setTitleStatus(QStringLiteral("Loading contacts"));
-        imp.setProgressFactory(TfrmImportProgress::factory());
+        imp.setProgressFactory(ImportProgressDialog::factory());
         QString caption, processedShown;
         QTimer timer;
         timer.setInterval(2);
@@ -455,7 +455,7 @@ private slots:
         QFETCH(int, rows);
         m_wizard->setSourceFileName(m_table->writeFile(QStringLiteral("odd.csv"), bytes));
         m_wizard->setFieldDelimiter(fdSemicolon);
-        TfrmImportWizard w(*m_wizard);
+        ImportWizardDialog w(*m_wizard);
         w.fillFromComponent();
         w.show();
         for (int i = 0; i < 6; ++i)
@@ -467,10 +467,10 @@ private slots:
     }
 
     void deletingASpecification() {
-        TTextImport c;
+        TextFileReader c;
         const QString file = m_table->filePath(QStringLiteral("old.plx"));
         QVERIFY(c.saveSpecification(QStringLiteral("Old"), file, false));
-        TfrmSpecs specs(c, [&] { return ImportSpecification::list(m_table->dir()); });
+        SpecificationsDialog specs(c, [&] { return ImportSpecification::list(m_table->dir()); });
         auto* list = child<QListWidget>(&specs, "lstSpecs");
         QCOMPARE(list->count(), 1);
         m_prompt->answers << Prompt::Answer::No << Prompt::Answer::Yes;

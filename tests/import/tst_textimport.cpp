@@ -1,5 +1,5 @@
 #include "import/engine/ImportError.h"
-#include "import/engine/TTextImport.h"
+#include "import/engine/TextFileReader.h"
 #include "import/engine/TextFieldSplitter.h"
 #include "import/engine/TextRowReader.h"
 
@@ -123,7 +123,7 @@ private slots:
         QFETCH(QChar, delimiter);
         QFETCH(QChar, qualifier);
         QFETCH(QStringList, expected);
-        QCOMPARE(TTextImport::splitRow(row, delimiter, qualifier), expected);
+        QCOMPARE(TextFileReader::splitRow(row, delimiter, qualifier), expected);
     }
 
     void sourceNames_data() {
@@ -161,7 +161,7 @@ private slots:
         QFETCH(QString, row);
         QFETCH(bool, fixed);
         QFETCH(QString, expected);
-        QCOMPARE(TTextImport::valueOf(
+        QCOMPARE(TextFileReader::valueOf(
                      source, row, layout(QStringLiteral("\r\n"), QLatin1Char('"'), QLatin1Char(';')), fixed),
                  expected);
     }
@@ -171,7 +171,7 @@ private slots:
         // Not UTF-8: every byte is a Windows-1252 character.
         const QStringList cp1252 = readAll(fixture(QStringLiteral("Windows1252.csv")), semi);
         QCOMPARE(cp1252.size(), 1);
-        QCOMPARE(TTextImport::splitRow(cp1252.at(0), QLatin1Char(';'), QLatin1Char('"')),
+        QCOMPARE(TextFileReader::splitRow(cp1252.at(0), QLatin1Char(';'), QLatin1Char('"')),
                  (QStringList{QStringLiteral("M\u00fcller"), QStringLiteral("\u20ac 5"),
                               QStringLiteral("Stra\u00dfe")}));
         // UTF-8 with a byte-order mark: the mark is not part of the first field.
@@ -188,18 +188,18 @@ private slots:
     void rowRange() {
         const QString path = write(QStringLiteral("range.txt"), QByteArray("head\r\n\r\nr2\r\nr3\r\nr4\r\n"));
         const TextLayout l = layout(QStringLiteral("\r\n"), QLatin1Char('"'), QLatin1Char(';'));
-        TTextImport::Rows r = TTextImport::readRows(path, l, 2, 3, false);
+        TextFileReader::Rows r = TextFileReader::readRows(path, l, 2, 3, false);
         QCOMPARE(r.rows, (QStringList{"r2", "r3"}));
         QCOMPARE(r.firstRow, QStringLiteral("head"));
         // A preview stops at row 20 whatever the last row asks for.
         QByteArray many;
         for (int i = 1; i <= 30; ++i)
             many += "row" + QByteArray::number(i) + "\n";
-        r = TTextImport::readRows(write(QStringLiteral("many.txt"), many), l, 1, INT_MAX, true);
+        r = TextFileReader::readRows(write(QStringLiteral("many.txt"), many), l, 1, INT_MAX, true);
         QCOMPARE(r.rows.size(), 20);
         QCOMPARE(r.rows.last(), QStringLiteral("row20"));
         // A header-only file with the header skipped has no rows.
-        r = TTextImport::readRows(write(QStringLiteral("header.txt"), "Last;First\r\n"), l, 2, INT_MAX,
+        r = TextFileReader::readRows(write(QStringLiteral("header.txt"), "Last;First\r\n"), l, 2, INT_MAX,
                                   false);
         QVERIFY(r.rows.isEmpty());
         QCOMPARE(r.firstRow, QStringLiteral("Last;First"));
@@ -224,9 +224,9 @@ private slots:
             QSKIP("shared legacy fixtures are not here");
         const QStringList rows = readAll(path, layout(QStringLiteral("\r\n"), QLatin1Char('"'), delimiter));
         QCOMPARE(rows.size(), rowCount);
-        const QStringList header = TTextImport::splitRow(rows.at(0), delimiter, QLatin1Char('"'));
+        const QStringList header = TextFileReader::splitRow(rows.at(0), delimiter, QLatin1Char('"'));
         QCOMPARE(header.size(), columns);
-        const QStringList last = TTextImport::splitRow(rows.last(), delimiter, QLatin1Char('"'));
+        const QStringList last = TextFileReader::splitRow(rows.last(), delimiter, QLatin1Char('"'));
         auto value = [&](const QString& column) { return last.value(header.indexOf(column)); };
         if (columns == 37) {
             QCOMPARE(value(QStringLiteral("Job Title")), QStringLiteral("\"worker\""));
@@ -247,18 +247,18 @@ private slots:
         const TextLayout l = layout(QStringLiteral("\r\n"), QLatin1Char('"'), QLatin1Char(','));
         // A missing file is a clear error naming it.
         try {
-            TTextImport::readRows(m_dir.filePath(QStringLiteral("nope.csv")), l, 1, INT_MAX, false);
+            TextFileReader::readRows(m_dir.filePath(QStringLiteral("nope.csv")), l, 1, INT_MAX, false);
             QFAIL("no error for a missing file");
         } catch (const ImportError& e) {
             QVERIFY(e.message().contains(QStringLiteral("nope.csv")));
         }
-        QVERIFY_THROWS_EXCEPTION(ImportError, TTextImport::readRows(m_dir.path(), l, 1, INT_MAX, false));
+        QVERIFY_THROWS_EXCEPTION(ImportError, TextFileReader::readRows(m_dir.path(), l, 1, INT_MAX, false));
         // Binary bytes read as Windows-1252 text without trouble.
         QByteArray binary;
         for (int i = 0; i < 4096; ++i)
             binary.append(char((i * 7919) & 0xFF));
-        const TTextImport::Rows r =
-            TTextImport::readRows(write(QStringLiteral("bin.dat"), binary), l, 1, INT_MAX, false);
+        const TextFileReader::Rows r =
+            TextFileReader::readRows(write(QStringLiteral("bin.dat"), binary), l, 1, INT_MAX, false);
         QVERIFY(!r.rows.isEmpty());
         // 10,000 columns.
         QStringList cells;
@@ -266,7 +266,7 @@ private slots:
             cells << QStringLiteral("c%1").arg(i);
         const QString wide = cells.join(QLatin1Char(','));
         const QStringList wideRows = readAll(write(QStringLiteral("wide.csv"), wide.toLatin1()), l);
-        QCOMPARE(TTextImport::valueOf(QStringLiteral("Field10000"), wideRows.value(0), l, false),
+        QCOMPARE(TextFileReader::valueOf(QStringLiteral("Field10000"), wideRows.value(0), l, false),
                  QStringLiteral("c10000"));
     }
 
@@ -288,7 +288,7 @@ private slots:
         QString row;
         QVERIFY(reader.next(row));
         QCOMPARE(row.size(), size + 4);
-        QCOMPARE(TTextImport::valueOf(QStringLiteral("Field2"), row, l, false), QStringLiteral("end"));
+        QCOMPARE(TextFileReader::valueOf(QStringLiteral("Field2"), row, l, false), QStringLiteral("end"));
         QVERIFY(reader.next(row));
         QCOMPARE(row, QStringLiteral("second,row"));
         QVERIFY(!reader.next(row));

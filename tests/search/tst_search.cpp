@@ -1,9 +1,9 @@
-#include "editing/FakeMainWindow.h"
+#include "contacts/FakeMainWindow.h"
 
 #include "common/ScriptedPrompt.h"
 #include "print/JobFrame.h"
 #include "search/SearchCommand.h"
-#include "search/TfrmSearch.h"
+#include "search/SearchDialog.h"
 #include "store/engine/Table.h"
 
 #include <QAbstractItemModelTester>
@@ -43,13 +43,13 @@ class TestSearch : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir* m_dir = nullptr;
-    TfrmGlobal* g = nullptr;
+    ContactStore* g = nullptr;
     FakeMainWindow* host = nullptr;
     JobFrame* frame = nullptr;
-    TfrmSearch* dlg = nullptr;
+    SearchDialog* dlg = nullptr;
     ScriptedPrompt* prompt = nullptr;
 
-    Cursor& cur() { return *g->tblPhoneBook(); }
+    Cursor& cur() { return *g->contacts(); }
     template <typename T> T* w(const char* name) {
         T* found = dlg->findChild<T*>(QLatin1String(name));
         if (!found)
@@ -80,7 +80,7 @@ private slots:
     void init() {
         prompt = ScriptedPrompt::installNew();
         m_dir = new QTemporaryDir;
-        g = new TfrmGlobal(m_dir->path());
+        g = new ContactStore(m_dir->path());
         g->openTables();
         using C = QList<QPair<QString, QString>>;
         addContact(*g, C{{Contact::LastName, "Smith"}, {Contact::FirstName, "John"}, {Contact::HomePhone, "555-0100"},
@@ -93,13 +93,13 @@ private slots:
         for (const char* odd : {"100% Cotton", "Under_score", "Star*Gazer", "Who? Me", "O'Hara", "Quote \"Q\"",
                                 "Back\\Slash", "Wide   Gap"})
             addContact(*g, C{{Contact::LastName, QString::fromLatin1(odd)}});
-        g->BuildCategoryList();
+        g->buildCategoryList();
         cur().setIndexName(Contact::UniqueIndex);
         cur().first();
         host = new FakeMainWindow(*g);
-        host->CopyCategoryList();
+        host->copyCategoryList();
         frame = new JobFrame(*g, *host);
-        dlg = new TfrmSearch(*g, *host, *host, *host, *frame, gridColumns());
+        dlg = new SearchDialog(*g, *host, *host, *host, *frame, gridColumns());
     }
     void cleanup() {
         delete dlg;

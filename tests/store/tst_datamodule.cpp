@@ -2,7 +2,7 @@
 #include "common/ScriptedPrompt.h"
 #include "print/JobFrame.h"
 #include "store/ContactSchema.h"
-#include "store/TfrmGlobal.h"
+#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
 
@@ -36,7 +36,7 @@ public:
         if (!cur.gotoRowId(keep))
             cur.first();
     }
-    void SelectAllCategories() override { setCategoryText(Contact::AllCategories); }
+    void selectAllCategories() override { setCategoryText(Contact::AllCategories); }
     QVector<RowId> selectedRowIds() const override { return selection; }
     void selectRowId(RowId id) override {
         if (!selection.contains(id))
@@ -65,8 +65,8 @@ void addContact(Cursor& c, const QString& last, const QString& first, const QStr
     c.post();
 }
 
-QStringList marked(TfrmGlobal& g) {
-    Cursor c(g.AdsConnection1(), Contact::TableFile);
+QStringList marked(ContactStore& g) {
+    Cursor c(g.connection(), Contact::TableFile);
     c.setFilter(Filter::equals(Contact::RealPrint, true));
     c.setFiltered(true);
     c.open();
@@ -91,33 +91,33 @@ private slots:
     }
 
     void firstStartCreatesTables() {
-        TfrmGlobal g(m_dir->path());
+        ContactStore g(m_dir->path());
         g.openTables();
-        auto t = g.tblPhoneBook()->table();
+        auto t = g.contacts()->table();
         QCOMPARE(t->fields().size(), 21);
         QCOMPARE(t->fields().at(11).size, 2);
-        QCOMPARE(g.tblAuxPhoneBook()->fieldCount(), 20);
+        QCOMPARE(g.scanCursor()->fieldCount(), 20);
         QStringList idx = t->indexNames();
         std::sort(idx.begin(), idx.end());
         QCOMPARE(idx, (QStringList{"ACATEGORY", "ADDRESS ONE", "BUSINESS OR LAST NAME&FIRST NAME&HOME PHONE", "IND",
                                    "IND2", "USER 1"}));
-        g.BuildCategoryList();
+        g.buildCategoryList();
         QCOMPARE(g.categoryList(), QStringList{Contact::AllCategories});
         QVERIFY(m_prompt->messages.isEmpty());
-        Cursor tips(g.AdsConnection1(), Contact::TipsFile);
+        Cursor tips(g.connection(), Contact::TipsFile);
         tips.open();
         QCOMPARE(tips.recordCount(), 30);
     }
 
     void categoryListKeepsCaseAndSkipsEmpty() {
-        TfrmGlobal g(m_dir->path());
+        ContactStore g(m_dir->path());
         g.openTables();
-        Cursor& c = *g.tblPhoneBook();
+        Cursor& c = *g.contacts();
         addContact(c, "a", "", "family");
         addContact(c, "b", "", "Family");
         addContact(c, "c", "", "");
         addContact(c, "d", "", "Family");
-        g.BuildCategoryList();
+        g.buildCategoryList();
         QCOMPARE(g.categoryList(), (QStringList{Contact::AllCategories, "Family", "family"}));
     }
 
@@ -129,17 +129,17 @@ private slots:
             conn.createTable(Contact::TableFile, f, Contact::indexes());
         }
         for (int run = 0; run < 2; ++run) {
-            TfrmGlobal g(m_dir->path());
+            ContactStore g(m_dir->path());
             g.openTables();
-            QVERIFY(g.tblPhoneBook()->hasField(Contact::RealPrint));
+            QVERIFY(g.contacts()->hasField(Contact::RealPrint));
         }
         QCOMPARE(m_prompt->messages, QStringList{"Data has been brought up to latest version."});
     }
 
     void jobFrameRestoresViewAndMarks() {
-        TfrmGlobal g(m_dir->path());
+        ContactStore g(m_dir->path());
         g.openTables();
-        Cursor& c = *g.tblPhoneBook();
+        Cursor& c = *g.contacts();
         c.setIndexName(Contact::UniqueIndex);
         for (const char* n : {"a", "b", "c", "d", "e"})
             addContact(c, n, "", QString(n) < "c" ? "Work" : "Home");
@@ -153,15 +153,15 @@ private slots:
         QVERIFY(c.locate({Contact::LastName}, {"c"}));
 
         // An earlier job marked other records; the selection alone must come out.
-        g.tblPhoneBook()->table()->setFieldForAll(Contact::RealPrint, true);
-        QVERIFY(frame.SaveView());
-        frame.MarkSelection();
+        g.contacts()->table()->setFieldForAll(Contact::RealPrint, true);
+        QVERIFY(frame.saveView());
+        frame.markSelection();
         frame.saveJobFilter();
         frame.setJobFilter(Filter::equals(Contact::RealPrint, true));
         QCOMPARE(c.recordCount(), 2);
         c.first(); // the job moves about
         frame.restoreJobFilter();
-        frame.RestoreView();
+        frame.restoreView();
         QCOMPARE(marked(g), (QStringList{"d", "e"}));
         QCOMPARE(host.category, QStringLiteral("Home"));
         QCOMPARE(c.text(Contact::LastName), QStringLiteral("c"));
@@ -170,20 +170,20 @@ private slots:
 
         // Nothing selected: the current row alone.
         host.selection.clear();
-        QVERIFY(frame.SaveView());
-        frame.MarkSelection();
-        frame.RestoreView();
+        QVERIFY(frame.saveView());
+        frame.markSelection();
+        frame.restoreView();
         QCOMPARE(marked(g), QStringList{"c"});
 
         // An empty view saves nothing.
         host.setCategoryText("Nobody");
-        QVERIFY(!frame.SaveView());
+        QVERIFY(!frame.saveView());
     }
 
     void manySelectedRowsComeBack() {
-        TfrmGlobal g(m_dir->path());
+        ContactStore g(m_dir->path());
         g.openTables();
-        Cursor& c = *g.tblPhoneBook();
+        Cursor& c = *g.contacts();
         for (int i = 0; i < 100; ++i)
             addContact(c, QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')), "", i % 2 ? "Odd" : "Even");
         FakeHost host(c);
@@ -194,25 +194,25 @@ private slots:
             host.selectRowId(c.currentRowId());
         const QVector<RowId> before = host.selection;
         QCOMPARE(before.size(), 50);
-        QVERIFY(frame.SaveView());
+        QVERIFY(frame.saveView());
         frame.setJobFilter(Filter());
         c.last();
-        frame.RestoreView();
+        frame.restoreView();
         QCOMPARE(host.selection, before); // same rows, same order
         QCOMPARE(c.recordCount(), 50);
 
         // A few rows against a large view are looked up one by one; a key gone is passed over.
         host.selection = {before.at(7), before.at(3), before.at(9)};
-        QVERIFY(frame.SaveView());
+        QVERIFY(frame.saveView());
         c.table()->deleteRows({before.at(3)});
-        frame.RestoreView();
+        frame.restoreView();
         QCOMPARE(host.selection, (QVector<RowId>{before.at(7), before.at(9)}));
     }
 
     void searchMatchesAreMarkedByRowKey() {
-        TfrmGlobal g(m_dir->path());
+        ContactStore g(m_dir->path());
         g.openTables();
-        Cursor& c = *g.tblPhoneBook();
+        Cursor& c = *g.contacts();
         addContact(c, "Smith", "Ann", "X");
         addContact(c, "Smith", "Bob", "X");
         addContact(c, "Jones", "", "Y");
@@ -223,7 +223,7 @@ private slots:
         m.titles = {"", "Field", "Last Name/Business", "First Name/Contact 1", "Phone", "City"};
         m.rows = {{"", "", "Smith", "Bob", "", "x"}, {"", "", "  ", "", "", ""}, {"", "", "Nobody", "", "", ""},
                   {"", "", "Jones", "", "", ""}};
-        QCOMPARE(frame.MarkSearchMatches(m), 2);
+        QCOMPARE(frame.markSearchMatches(m), 2);
         QCOMPARE(marked(g), (QStringList{"Jones", "Smith"}));
         QCOMPARE(host.category, Contact::AllCategories);
         QCOMPARE(c.indexName(), Contact::UniqueIndex);

@@ -1,6 +1,6 @@
 // kestrum-tool import, backup and restore, run as the user runs them.
 #include "import/engine/ImportSpecification.h"
-#include "import/engine/TTextImport.h"
+#include "import/engine/TextFileReader.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -81,7 +81,7 @@ private slots:
             c.setValue(Contact::City, p.at(3));
             c.post();
         }
-        TTextImport spec;
+        TextFileReader spec;
         spec.setSourceFileName(path("people.txt"));
         spec.setFieldDelimiter(fdSemicolon);
         spec.setMode(imAppend);

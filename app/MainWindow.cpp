@@ -1,0 +1,468 @@
+#include "app/MainWindow.h"
+
+#include "app/AppInfo.h"
+#include "app/ContactGrid.h"
+#include "app/ContactGridModel.h"
+#include "app/ContactLinks.h"
+#include "app/ContactView.h"
+#include "app/DetailPane.h"
+#include "app/FlatMenuBar.h"
+#include "app/GridLayoutFile.h"
+#include "app/GridSelection.h"
+#include "app/MainMenus.h"
+#include "app/SettingsKeys.h"
+#include "app/ToolIcons.h"
+#include "common/IniFile.h"
+#include "common/Prompt.h"
+#include "print/JobFrame.h"
+#include "store/ContactSchema.h"
+#include "store/ContactStore.h"
+#include "store/engine/Cursor.h"
+#include "store/engine/EngineError.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ks {
+
+namespace {
+constexpr int CompactHeight = 28; // toolbar buttons and the category panel without captions
+}
+
+MainWindow::MainWindow(ContactStore& data, QWidget* parent)
+    : QWidget(parent), m_data(data), m_commands(std::make_unique<CommandSet>()) {
+    setObjectName(QStringLiteral("KestrumMainForm"));
+    setWindowTitle(AppInfo::Title);
+    setWindowIcon(ToolIcons::appIcon());
+
+    m_menus = std::make_unique<MainMenus>(this, *m_commands);
+    buildControlBar();
+
+    m_grid = new ContactGrid(*m_data.contacts(), this);
+    m_grid->setColumns(GridLayoutFile::builtInColumns());
+    m_detail = new DetailPane(this);
+    m_detail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->setSpacing(2);
+    layout->addWidget(m_controlBar);
+    layout->addWidget(m_grid, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(4, 0, 4, 0);
+    bottom->addWidget(m_detail);
+    layout->addLayout(bottom);
+
+    m_view = std::make_unique<ContactView>(m_data, *m_grid);
+    m_jobFrame = std::make_unique<JobFrame>(m_data, *this);
+    buildCommands();
+
+    connect(&m_data, &ContactStore::dataChanged, this, &MainWindow::updateDetailPane);
+    connect(m_grid, &ContactGrid::cellClicked, this, &MainWindow::updateDetailPane);
+    connect(m_grid, &ContactGrid::titleClicked, this, &MainWindow::onTitleClicked);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { m_commands->run(Command::EditEntry); });
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_menus->m_menuPerson->popup(m_grid->viewport()->mapToGlobal(pos)); });
+    connect(m_detail, &DetailPane::emailClicked, this, [this] { ContactLinks::openEmail(m_detail->emailText()); });
+    connect(m_detail, &DetailPane::webSiteClicked, this, [this] { ContactLinks::openWebSite(m_detail->webSiteText()); });
+    connect(m_category, &QComboBox::editTextChanged, this, &MainWindow::onCategoryTextChanged);
+
+    Prompt::setParentWidget(this);
+    resize(1024, 720);
+    centreOnScreen();
+}
+
+MainWindow::~MainWindow() {
+    if (Prompt::parentWidget() == this)
+        Prompt::setParentWidget(nullptr);
+}
+
+void MainWindow::buildControlBar() {
+    // The control bar is a main window of its own inside ours, so that its bands can be moved
+    // within it as a toolbar area allows.
+    m_controlBar = new QMainWindow(this);
+    m_controlBar->setWindowFlags(Qt::Widget); // QMainWindow makes itself a window whatever it is told
+    m_controlBar->setObjectName(QStringLiteral("ControlBar1"));
+    m_controlBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* nothing = new QWidget(m_controlBar);
+    nothing->setFixedHeight(0);
+    m_controlBar->setCentralWidget(nothing);
+
+    m_menuBar = new FlatMenuBar(m_controlBar);
+    m_menuBar->setMenu(m_menus->m_mainMenu);
+    m_menuBar->setAllowedAreas(Qt::TopToolBarArea);
+
+    auto* nameBand = new QToolBar(m_controlBar);
+    nameBand->setObjectName(QStringLiteral("NameBand"));
+    nameBand->setAllowedAreas(Qt::TopToolBarArea);
+    nameBand->setFloatable(false);
+    m_name = new QLabel(nameBand);
+    m_name->setObjectName(QStringLiteral("pnlName"));
+    m_name->setTextFormat(Qt::PlainText);
+    QFont bold = m_name->font();
+    bold.setBold(true);
+    m_name->setFont(bold);
+    m_name->setContentsMargins(8, 0, 8, 0);
+    nameBand->addWidget(m_name);
+
+    QToolBar* tools = m_menus->m_ToolBar2;
+    tools->setParent(m_controlBar);
+    tools->setAllowedAreas(Qt::TopToolBarArea);
+    tools->addSeparator();
+    m_categoryPanel = new QWidget(tools);
+    m_categoryPanel->setObjectName(QStringLiteral("pnlCategory"));
+    auto* panelLayout = new QHBoxLayout(m_categoryPanel);
+    panelLayout->setContentsMargins(6, 0, 6, 0);
+    m_category = new QComboBox(m_categoryPanel);
+    m_category->setObjectName(QStringLiteral("cmbCategory"));
+    m_category->setEditable(true);
+    m_category->setInsertPolicy(QComboBox::NoInsert);
+    // No completion: the view follows exactly what is typed, letter by letter, in its case.
+    m_category->setCompleter(nullptr);
+    m_category->setMinimumContentsLength(18);
+    m_category->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_category->setMaxVisibleItems(20);
+    m_category->setToolTip(QStringLiteral("Category"));
+    panelLayout->addWidget(m_category, 0, Qt::AlignVCenter);
+    tools->addWidget(m_categoryPanel);
+
+    m_controlBar->addToolBar(Qt::TopToolBarArea, m_menuBar);
+    m_controlBar->addToolBar(Qt::TopToolBarArea, nameBand);
+    m_controlBar->addToolBarBreak(Qt::TopToolBarArea);
+    m_controlBar->addToolBar(Qt::TopToolBarArea, tools);
+    tools->show();
+    // Made as a window-less main window, it starts hidden like any reparented widget.
+    m_controlBar->show();
+}
+
+void MainWindow::buildCommands() {
+    m_commands->setHandler(Command::Exit, [this] { close(); });
+    m_commands->setHandler(Command::Dial, [this] { dial(); });
+    connect(m_menus->m_mnuShowCaptions, &QAction::triggered, this, [this] { toggleCaptions(true); });
+    connect(m_menus->m_mnuAutoExport, &QAction::toggled, this, &MainWindow::autoExportToggled);
+}
+
+void MainWindow::centreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    resize(qMin(width(), avail.width() - 40), qMin(height(), avail.height() - 60));
+    move(avail.center() - rect().center());
+}
+
+// --- start-up and shutdown ----------------------------------------------------------------------
+
+void MainWindow::initialize() {
+    loadGridLayout();
+    m_data.openTables();
+    {
+        IniFile ini(Ini::path());
+        const QString sortColumn = ini.readString(Ini::GridSetup, Ini::SortColumn, Ini::DefaultSortColumn);
+        m_view->setDescending(ini.readBool(Ini::GridSetup, Ini::SortColumnDescending, Ini::DefaultSortDescending));
+        m_displayTip = ini.readBool(Ini::TipSettings, Ini::DisplayAtStartup, Ini::DefaultDisplayTips);
+        m_view->markSortColumn(sortColumn.trimmed());
+    }
+    updateDetailPane();
+    m_data.buildCategoryList();
+    copyCategoryList();
+    selectAllCategories();
+    m_detail->setCurrentIndex(0);
+    readTelephonySettings();
+    readOptions();
+}
+
+void MainWindow::finishStartup() {
+    Cursor& cursor = *m_data.contacts();
+    // The saved order applies at once, even to an empty table, so that the direction read at
+    // start-up is the direction written at close.
+    m_view->reapplySortOrder();
+    cursor.first();
+    focusSortColumn();
+    selectCurrentRow();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    setEnabled(false);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    saveOnClose();
+    event->accept();
+}
+
+void MainWindow::saveOnClose() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    hide();
+    writeOptions();
+    saveGridLayout();
+    emit closed();
+}
+
+void MainWindow::bringToFront() {
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (isHidden() && !m_closed)
+        show();
+    raise();
+    activateWindow();
+    // A modal dialog of ours comes forward with us.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        if (modal->isMinimized())
+            modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+// --- settings -------------------------------------------------------------------------------------
+
+void MainWindow::readOptions() {
+    IniFile ini(Ini::path());
+    m_menus->m_mnuAutoExport->setChecked(ini.readBool(Ini::Options, Ini::AutoExport, Ini::DefaultAutoExport));
+    m_saveImportErrors = ini.readBool(Ini::Options, Ini::SaveImportErrorsToFile, Ini::DefaultSaveImportErrors);
+    m_menus->m_mnuImportErrorsToFile->setChecked(m_saveImportErrors);
+    m_menus->m_mnuDisplaySplash->setChecked(ini.readBool(Ini::Options, Ini::DisplaySplashAtStartup, Ini::DefaultDisplaySplash));
+    m_captions = ini.readBool(Ini::Options, Ini::ShowCaptions, Ini::DefaultShowCaptions);
+    m_menus->m_mnuShowCaptions->setChecked(m_captions);
+    m_menus->m_mnuAutoImport->setChecked(ini.readBool(Ini::Options, Ini::AutoImport, Ini::DefaultAutoImport));
+    toggleCaptions(false);
+}
+
+void MainWindow::writeOptions() {
+    IniFile ini(Ini::path());
+    ini.writeBool(Ini::Options, Ini::DisplaySplashAtStartup, displaySplash());
+    ini.writeString(Ini::GridSetup, Ini::SortColumn, m_view->sortField());
+    ini.writeBool(Ini::GridSetup, Ini::SortColumnDescending, m_view->descending());
+    ini.writeBool(Ini::Options, Ini::AutoExport, autoExport());
+    ini.writeBool(Ini::Options, Ini::ShowCaptions, m_captions);
+    ini.writeBool(Ini::Options, Ini::AutoImport, autoImport());
+    ini.writeBool(Ini::Options, Ini::SaveImportErrorsToFile, m_saveImportErrors);
+    if (!ini.save())
+        Prompt::current().error(QStringLiteral("The settings could not be saved to %1.").arg(Ini::path()));
+}
+
+void MainWindow::readTelephonySettings() {
+    IniFile ini(Ini::path());
+    m_telephony.useModem = ini.readBool(Ini::Telephony, Ini::UseModem, Ini::DefaultUseModem);
+    m_telephony.tapiDevice = ini.readInteger(Ini::Telephony, Ini::TapiDevice, Ini::DefaultTapiDevice);
+    m_telephony.dialAttempts = ini.readInteger(Ini::Telephony, Ini::DialAttempts, Ini::DefaultDialAttempts);
+    m_telephony.retryWait = ini.readInteger(Ini::Telephony, Ini::RetryWait, Ini::DefaultRetryWait);
+}
+
+void MainWindow::loadGridLayout() {
+    const std::optional<GridColumns> saved = GridLayoutFile::load(programFile(AppInfo::GridLayoutFile));
+    if (saved)
+        m_grid->setColumns(*saved);
+}
+
+void MainWindow::saveGridLayout() {
+    const QString path = programFile(AppInfo::GridLayoutFile);
+    if (!GridLayoutFile::save(path, m_grid->columns()))
+        Prompt::current().error(QStringLiteral("The grid layout could not be saved to %1.").arg(path));
+}
+
+bool MainWindow::autoExport() const { return m_menus->m_mnuAutoExport->isChecked(); }
+
+bool MainWindow::autoImport() const { return m_menus->m_mnuAutoImport->isChecked(); }
+
+bool MainWindow::displaySplash() const { return m_menus->m_mnuDisplaySplash->isChecked(); }
+
+void MainWindow::setSaveImportErrorsToFile(bool on) {
+    m_saveImportErrors = on;
+    m_menus->m_mnuImportErrorsToFile->setChecked(on);
+}
+
+// --- the view -------------------------------------------------------------------------------------
+
+void MainWindow::updateDetailPane() {
+    const Cursor& cursor = *m_data.contacts();
+    QHash<QString, QString> values;
+    if (cursor.isOpen() && cursor.recordCount() > 0) {
+        for (const QString& field : cursor.fieldNames())
+            values.insert(field, cursor.text(field));
+    }
+    const QString last = values.value(Contact::LastName).trimmed();
+    const QString first = values.value(Contact::FirstName).trimmed();
+    const bool business = values.value(Contact::BusinessFlag) == QLatin1String("Y");
+    // Qt labels show "&" as it is, so the name needs no escaping.
+    const QString display = (business ? QString() : first + QLatin1Char(' ')) + last;
+    m_name->setText(display);
+    m_data.currentDisplayName = display;
+    m_detail->setBusinessLabels(business);
+    m_detail->showValues(values);
+}
+
+void MainWindow::copyCategoryList() {
+    const QString text = m_category->currentText();
+    const QSignalBlocker block(m_category);
+    m_category->clear();
+    m_category->addItems(m_data.categoryList());
+    m_category->setCurrentIndex(m_category->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_category->setEditText(text);
+}
+
+void MainWindow::selectAllCategories() {
+    {
+        const QSignalBlocker block(m_category);
+        if (m_category->count() > 0)
+            m_category->setCurrentIndex(0);
+        m_category->setEditText(Contact::AllCategories);
+    }
+    applyCategory();
+}
+
+void MainWindow::setRowsSelected(const QVector<RowId>& ids, bool selected) {
+    GridSelection& selection = m_grid->selection();
+    if (ids.isEmpty())
+        return;
+    if (selected) {
+        // Recorded one by one, shown in one pass at the end.
+        selection.beginBatch();
+        for (RowId id : ids)
+            selection.selectRowId(id);
+        selection.endBatch();
+        return;
+    }
+    const QSet<RowId> gone(ids.cbegin(), ids.cend());
+    QVector<RowId> kept;
+    kept.reserve(selection.count());
+    for (RowId id : selection.rowIds())
+        if (!gone.contains(id))
+            kept << id;
+    if (kept.size() == selection.count())
+        return;
+    // Cheaper than taking rows out one at a time: start empty and put back what stays, in the
+    // order it was selected.
+    selection.clear();
+    selection.beginBatch();
+    for (RowId id : std::as_const(kept))
+        selection.selectRowId(id);
+    selection.endBatch();
+}
+
+void MainWindow::focusGrid() { m_grid->setFocus(Qt::OtherFocusReason); }
+
+void MainWindow::onCategoryTextChanged(const QString&) { applyCategory(); }
+
+void MainWindow::applyCategory() {
+    m_view->applyCategory(m_category->currentText());
+    updateDetailPane();
+}
+
+bool MainWindow::categoryFiltered() const { return m_view->categoryFiltered(); }
+
+QString MainWindow::sortField() const { return m_view->sortField(); }
+
+bool MainWindow::sortDescending() const { return m_view->descending(); }
+
+void MainWindow::sortByColumn(int column) { m_view->sortByColumn(column); }
+
+void MainWindow::applySortOrder(const QString& field, bool descending, bool categoryFiltered) {
+    m_view->applySortOrder(field, descending, categoryFiltered);
+}
+
+void MainWindow::onTitleClicked(int column) {
+    try {
+        if (!saveView())
+            return;
+        try {
+            sortByColumn(column);
+        } catch (const EngineError& e) {
+            Prompt::current().error(e.message());
+        }
+        restoreView();
+    } catch (const EngineError& e) {
+        Prompt::current().error(e.message());
+    }
+}
+
+void MainWindow::toggleCaptions(bool userClicked) {
+    if (userClicked)
+        m_captions = !m_captions;
+    m_menus->m_mnuShowCaptions->setChecked(m_captions);
+    m_categoryPanel->setFixedHeight(CompactHeight);
+    for (QToolButton* b : std::as_const(m_menus->toolButtons)) {
+        b->setToolButtonStyle(m_captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+        if (m_captions) {
+            b->setMinimumHeight(0);
+            b->setMaximumHeight(QWIDGETSIZE_MAX);
+        } else {
+            b->setFixedHeight(CompactHeight);
+        }
+    }
+    m_menus->m_ToolBar2->setToolButtonStyle(m_captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+}
+
+// --- job frame ------------------------------------------------------------------------------------
+
+bool MainWindow::saveView() { return m_jobFrame->saveView(); }
+
+void MainWindow::restoreView() {
+    // The saved rows are selected one by one; the grid shows them together at the end.
+    GridSelection& selection = m_grid->selection();
+    selection.beginBatch();
+    try {
+        m_jobFrame->restoreView();
+    } catch (...) {
+        selection.endBatch();
+        throw;
+    }
+    selection.endBatch();
+}
+
+void MainWindow::markSelection() { m_jobFrame->markSelection(); }
+
+QString MainWindow::categoryText() const { return m_category->currentText(); }
+
+void MainWindow::setCategoryText(const QString& text) {
+    {
+        const QSignalBlocker block(m_category);
+        m_category->setCurrentIndex(m_category->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        m_category->setEditText(text);
+    }
+    // Applied even when the text didn't change: a job may have replaced the filter.
+    applyCategory();
+}
+
+QVector<RowId> MainWindow::selectedRowIds() const { return m_grid->selection().rowIds(); }
+
+void MainWindow::selectRowId(RowId id) { m_grid->selection().selectRowId(id); }
+
+void MainWindow::selectCurrentRow() { m_grid->selectCurrentRow(); }
+
+void MainWindow::reapplySortOrder() {
+    m_grid->setSortColumn(m_view->sortColumn());
+    focusSortColumn();
+    m_view->reapplySortOrder();
+}
+
+void MainWindow::focusSortColumn() { m_grid->focusColumn(m_view->sortColumn()); }
+
+// --- commands -------------------------------------------------------------------------------------
+
+void MainWindow::dial() {
+    const Cursor& cursor = *m_data.contacts();
+    if (cursor.isOpen() && cursor.recordCount() > 0) {
+        if (!m_telephony.useModem)
+            Prompt::current().info(QStringLiteral("Enable Modem Dialing through Menu to use this option."));
+        else if (m_dialSession)
+            m_dialSession();
+    }
+    selectCurrentRow();
+}
+
+} // namespace ks

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+namespace ks {
+
+class ContactHost;
+class Cursor;
+class JobFrame;
+class ContactEditDialog;
+class ContactStore;
+class ViewHost;
+using RowId = qint64;
+
+// The main window's commands on entries: add, edit, remove, grid selection, categories and
+// re-indexing. The window only calls these; engine errors end here as a message.
+class ContactCommands {
+public:
+    ContactCommands(ContactStore& data, ViewHost& view, ContactHost& host, JobFrame& frame, ContactEditDialog& form);
+
+    void addContact();
+    void editContact();
+    void removeSelected();
+    void selectAll();
+    void selectNone();
+    void goToCategory();
+    void showAllCategories();
+    void reindex();
+
+    static QString removeQuestion(int count);
+
+private:
+    Cursor& cursor() const;
+    void showEditForm();
+    void locateEditedRowKey();
+    void deleteSelectedEntries(const QVector<RowId>& ids);
+    QVector<RowId> viewRowIds() const;
+    void setViewSelected(bool selected);
+
+    ContactStore& m_data;
+    ViewHost& m_view;
+    ContactHost& m_host;
+    JobFrame& m_frame;
+    ContactEditDialog& m_form;
+};
+
+} // namespace ks
