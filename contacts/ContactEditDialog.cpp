@@ -79,7 +79,7 @@ QString ContactEditDialog::unsavedQuestion() {
            QStringLiteral("Save now?");
 }
 
-ContactEditDialog::ContactEditDialog(ContactStore& data, QWidget* parent) : QDialog(parent), m_data(data) {
+ContactEditDialog::ContactEditDialog(ContactStore& store, QWidget* parent) : QDialog(parent), m_data(store) {
     setObjectName(QStringLiteral("TKestrumEditForm"));
     setWindowTitle(QStringLiteral("Add/Edit Entry"));
     setModal(true);

@@ -36,10 +36,10 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) 
 }
 } // namespace
 
-SearchDialog::SearchDialog(ContactStore& data, ViewHost& view, ContactHost& host, SearchHost& search, JobFrame& frame,
+SearchDialog::SearchDialog(ContactStore& store, ViewHost& view, ContactHost& host, SearchHost& search, JobFrame& frame,
                        const QList<MatchColumn>& columns, QWidget* parent)
-    : QDialog(parent), m_data(data), m_view(view), m_host(host), m_searchHost(search), m_frame(frame),
-      m_search(data), m_model(std::make_unique<MatchTableModel>()) {
+    : QDialog(parent), m_data(store), m_view(view), m_host(host), m_searchHost(search), m_frame(frame),
+      m_search(store), m_model(std::make_unique<MatchTableModel>()) {
     setObjectName(QStringLiteral("TfrmSearch"));
     setWindowTitle(QStringLiteral("Search for Entries"));
     setModal(true);
