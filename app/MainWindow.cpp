@@ -14,7 +14,7 @@
 #include "app/ToolIcons.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
-#include "print/JobFrame.h"
+#include "store/JobFrame.h"
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
@@ -301,7 +301,7 @@ void MainWindow::updateDetailPane() {
     // Qt labels show "&" as it is, so the name needs no escaping.
     const QString display = (business ? QString() : first + QLatin1Char(' ')) + last;
     m_name->setText(display);
-    m_data.currentDisplayName = display;
+    m_data.setCurrentDisplayName(display);
     m_detail->setBusinessLabels(business);
     m_detail->showValues(values);
 }

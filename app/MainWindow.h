@@ -2,7 +2,7 @@
 
 #include "app/CommandSet.h"
 #include "app/TelephonySettings.h"
-#include "print/ViewHost.h"
+#include "store/ViewHost.h"
 #include "search/SearchHost.h"
 #include "contacts/ContactHost.h"
 

@@ -3,7 +3,7 @@
 #include "bench/BenchUtil.h"
 #include "bench/ContactGenerator.h"
 #include "common/ScriptedPrompt.h"
-#include "print/JobFrame.h"
+#include "store/JobFrame.h"
 #include "search/ContactSearch.h"
 #include "search/MatchTableModel.h"
 #include "contacts/ContactCommands.h"

@@ -1,8 +1,8 @@
 #include "contacts/ContactCommands.h"
 
 #include "common/Prompt.h"
-#include "print/JobFrame.h"
-#include "print/ViewHost.h"
+#include "store/JobFrame.h"
+#include "store/ViewHost.h"
 #include "contacts/ContactHost.h"
 #include "store/ContactSchema.h"
 #include "contacts/ContactEditDialog.h"
@@ -12,13 +12,6 @@
 #include "store/engine/Table.h"
 
 namespace ks {
-
-namespace {
-const QStringList& keyFields() {
-    static const QStringList f{Contact::LastName, Contact::FirstName, Contact::HomePhone};
-    return f;
-}
-} // namespace
 
 ContactCommands::ContactCommands(ContactStore& data, ViewHost& view, ContactHost& host, JobFrame& frame,
                                  ContactEditDialog& form)
@@ -40,9 +33,8 @@ void ContactCommands::showEditForm() {
 }
 
 void ContactCommands::locateEditedRowKey() {
-    const RowKey& k = m_data.editedRowKey;
     try {
-        cursor().locate(keyFields(), {k.lastName, k.firstName, k.homePhone});
+        cursor().locate(Contact::rowKeyFieldNames(), m_data.editedRowKey().values());
     } catch (const EngineError&) {
         cursor().first();
     }
@@ -52,7 +44,7 @@ void ContactCommands::editContact() {
     try {
         if (!m_frame.saveView())
             return;
-        m_data.editedRowKey = m_data.currentRowKey();
+        m_data.setEditedRowKey(m_data.currentRowKey());
         m_view.selectAllCategories();
         cursor().edit();
     } catch (const EngineError& e) {
@@ -73,7 +65,7 @@ void ContactCommands::addContact() {
     try {
         hadView = m_frame.saveView();
         if (hadView) {
-            m_data.editedRowKey = m_data.currentRowKey();
+            m_data.setEditedRowKey(m_data.currentRowKey());
             m_view.selectAllCategories();
         } else if (cursor().filtered()) {
             // An empty category: a new entry of another category would drop out of the view as
@@ -88,7 +80,7 @@ void ContactCommands::addContact() {
     showEditForm();
     try {
         if (!hadView)
-            m_data.editedRowKey = m_data.currentRowKey();
+            m_data.setEditedRowKey(m_data.currentRowKey());
         m_host.copyCategoryList();
         locateEditedRowKey();
         if (hadView)
@@ -213,7 +205,7 @@ void ContactCommands::reindex() {
             m_host.setRowsSelected(oldSelection, false);
         QVector<RowId> reselect;
         for (const RowKey& k : std::as_const(selectedKeys)) {
-            const QVector<RowId> ids = main.table()->findRows(keyFields(), {k.lastName, k.firstName, k.homePhone},
+            const QVector<RowId> ids = main.table()->findRows(Contact::rowKeyFieldNames(), k.values(),
                                                               main.filtered() ? main.filter() : Filter());
             if (!ids.isEmpty())
                 reselect << ids.first();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/engine/RowId.h"
+
 #include <QString>
 #include <QVector>
 
@@ -11,7 +13,6 @@ class JobFrame;
 class ContactEditDialog;
 class ContactStore;
 class ViewHost;
-using RowId = qint64;
 
 // The main window's commands on entries: add, edit, remove, grid selection, categories and
 // re-indexing. The window only calls these; engine errors end here as a message.

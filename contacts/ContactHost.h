@@ -1,10 +1,10 @@
 #pragma once
 
+#include "store/engine/RowId.h"
+
 #include <QVector>
 
 namespace ks {
-
-using RowId = qint64;
 
 // What the contact commands and the search dialog need of the main window beyond the job frame's
 // view host: its category box list and bulk changes of its grid selection.

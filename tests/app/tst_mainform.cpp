@@ -7,7 +7,7 @@
 #include "app/GridSelection.h"
 #include "app/KestrumStartup.h"
 #include "app/MainWindow.h"
-#include "print/JobFrame.h"
+#include "store/JobFrame.h"
 #include "store/ContactStore.h"
 #include "store/engine/EngineError.h"
 
@@ -224,7 +224,7 @@ private slots:
         QFETCH(QStringList, labels);
         Running r({Person{last, first, "555", "Work", flag}});
         QCOMPARE(r.find<QLabel>("pnlName")->text(), name);
-        QCOMPARE(r.w->data().currentDisplayName, name);
+        QCOMPARE(r.w->data().currentDisplayName(), name);
         QCOMPARE(r.find<QLabel>("lblContact1")->isVisible(), contact1);
         QCOMPARE(r.find<QLabel>("dbtFirstName")->isVisible(), contact1);
         QCOMPARE(r.find<QLabel>("lblContact2")->text(), labels.at(0));

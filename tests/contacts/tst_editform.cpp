@@ -213,7 +213,7 @@ private slots:
         QVERIFY(form->lastSaveSucceeded());
         QVERIFY(!form->entryChanged());
         QCOMPARE(cur().state(), Cursor::State::Edit); // still open for more changes
-        QCOMPARE(g->editedRowKey, (RowKey{QStringLiteral("Smith"), QStringLiteral("John"), QStringLiteral("555-0199")}));
+        QCOMPARE(g->editedRowKey(), (RowKey{QStringLiteral("Smith"), QStringLiteral("John"), QStringLiteral("555-0199")}));
         const QVector<RowId> ids = cur().table()->findRows({Contact::HomePhone}, {QStringLiteral("555-0199")}, Filter());
         QCOMPARE(ids.size(), 1);
         const QVector<QVariant> rec = cur().table()->readRecord(ids.first());

@@ -1,6 +1,6 @@
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
-#include "print/JobFrame.h"
+#include "store/JobFrame.h"
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
