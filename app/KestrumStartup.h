@@ -33,7 +33,7 @@ public:
 
     ContactStore* data() const { return m_data.get(); }
     SplashScreen* splash() const { return m_splash.get(); }
-    MainWindow* mainForm() const { return m_main.get(); }
+    MainWindow* mainWindow() const { return m_main.get(); }
     bool mainWindowClosed() const { return m_mainClosed; }
 
 private:

@@ -109,6 +109,21 @@ bool isQuote(QChar c) {
     return c == QLatin1Char('"') || c == QLatin1Char('\'');
 }
 
+// Follows the quotes of a picture read one character at a time: true for a quote and for the text
+// between two, which are no picture characters. `quote` is the open quote, null outside quotes.
+bool isQuotedText(QChar c, QChar& quote) {
+    if (!quote.isNull()) {
+        if (c == quote)
+            quote = QChar();
+        return true;
+    }
+    if (isQuote(c)) {
+        quote = c;
+        return true;
+    }
+    return false;
+}
+
 // Copies the quoted text whose opening quote is at `open` to `out`. Returns the index of the
 // closing quote, or -1 when the quote never closes (then the rest of the picture was copied).
 qsizetype copyQuoted(const QString& picture, qsizetype open, QString& out) {
@@ -131,14 +146,9 @@ SectionLayout layoutOf(const QString& section) {
     bool seenPoint = false;
     QChar quote;
     for (const QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+        if (isQuotedText(c, quote))
             continue;
-        }
-        if (isQuote(c)) {
-            quote = c;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
             if (seenPoint) {
                 ++layout.fracPlaces;
                 if (c == QLatin1Char('0'))
@@ -191,15 +201,8 @@ bool hasAmPm(const QString& picture) {
     QChar quote;
     for (qsizetype i = 0; i < picture.size(); ++i) {
         const QChar c = picture.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+        if (isQuotedText(c, quote))
             continue;
-        }
-        if (isQuote(c)) {
-            quote = c;
-            continue;
-        }
         if (c.toUpper() == QLatin1Char('A')) {
             const QStringView rest = QStringView(picture).mid(i);
             if (rest.startsWith(u"AM/PM", Qt::CaseInsensitive) ||

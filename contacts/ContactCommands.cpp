@@ -14,8 +14,8 @@
 namespace ks {
 
 ContactCommands::ContactCommands(ContactStore& data, ViewHost& view, ContactHost& host, JobFrame& frame,
-                                 ContactEditDialog& form)
-    : m_data(data), m_view(view), m_host(host), m_frame(frame), m_form(form) {}
+                                 ContactEditDialog& editDialog)
+    : m_data(data), m_view(view), m_host(host), m_frame(frame), m_editDialog(editDialog) {}
 
 Cursor& ContactCommands::cursor() const { return *m_data.contacts(); }
 
@@ -23,8 +23,8 @@ QString ContactCommands::removeQuestion(int count) {
     return QStringLiteral("Delete the %1 selected record(s)?").arg(count);
 }
 
-void ContactCommands::showEditForm() {
-    m_form.exec();
+void ContactCommands::showEditDialog() {
+    m_editDialog.exec();
     // After "&Exit" following a save the record is open again with nothing changed; the grid
     // wants the cursor browsing.
     Cursor& c = cursor();
@@ -51,7 +51,7 @@ void ContactCommands::editContact() {
         Prompt::current().error(e.message());
         return;
     }
-    showEditForm();
+    showEditDialog();
     try {
         m_host.copyCategoryList();
         locateEditedRowKey();
@@ -77,7 +77,7 @@ void ContactCommands::addContact() {
         Prompt::current().error(e.message());
         return;
     }
-    showEditForm();
+    showEditDialog();
     try {
         if (!hadView)
             m_data.setEditedRowKey(m_data.currentRowKey());

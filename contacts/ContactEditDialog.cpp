@@ -123,31 +123,29 @@ void ContactEditDialog::buildEntryTypeBox() {
 void ContactEditDialog::buildInputs() {
     m_categoryBox = makeEditableCombo(this, "cmbCategory", fieldWidth(Contact::Category));
     m_bindings << Binding{m_categoryBox, Contact::Category};
-    addLineEdit("edtLastName", Contact::LastName);
-    addLineEdit("edtFirstName", Contact::FirstName);
-    addLineEdit("edtContact", Contact::ContactField);
-    addLineEdit("edtHomePhone", Contact::HomePhone);
-    addLineEdit("edtWorkPhone", Contact::BusinessPhone);
-    addLineEdit("edtFax", Contact::Fax);
-    addLineEdit("edtAlternate", Contact::AlternatePhone);
+    addLineEdits({{"edtLastName", Contact::LastName},
+                  {"edtFirstName", Contact::FirstName},
+                  {"edtContact", Contact::ContactField},
+                  {"edtHomePhone", Contact::HomePhone},
+                  {"edtWorkPhone", Contact::BusinessPhone},
+                  {"edtFax", Contact::Fax},
+                  {"edtAlternate", Contact::AlternatePhone}});
     m_notesEdit = new QPlainTextEdit(this);
     m_notesEdit->setObjectName(QStringLiteral("memNotes"));
     m_notesEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_notesEdit->setTabChangesFocus(true);
     m_bindings << Binding{m_notesEdit, Contact::Notes};
-    addLineEdit("edtAddressOne", Contact::AddressOne);
-    addLineEdit("edtAddressTwo", Contact::AddressTwo);
-    addLineEdit("edtCity", Contact::City);
+    addLineEdits({{"edtAddressOne", Contact::AddressOne}, {"edtAddressTwo", Contact::AddressTwo}, {"edtCity", Contact::City}});
     m_stateBox = makeEditableCombo(this, "cmbState", fieldWidth(Contact::State));
     m_stateBox->addItems(stateCodes());
     m_stateBox->setMaxVisibleItems(16);
     m_bindings << Binding{m_stateBox, Contact::State};
-    addLineEdit("edtZip", Contact::Zip);
-    addLineEdit("edtCountry", Contact::Country);
-    addLineEdit("edtEmail", Contact::EMail);
-    addLineEdit("edtUser1", Contact::User1);
-    addLineEdit("edtUser2", Contact::User2);
-    addLineEdit("edtUser3", Contact::User3);
+    addLineEdits({{"edtZip", Contact::Zip},
+                  {"edtCountry", Contact::Country},
+                  {"edtEmail", Contact::EMail},
+                  {"edtUser1", Contact::User1},
+                  {"edtUser2", Contact::User2},
+                  {"edtUser3", Contact::User3}});
 
     for (int i = 0; i < m_bindings.size(); ++i) {
         QWidget* w = m_bindings.at(i).input;
@@ -269,14 +267,15 @@ ContactEditDialog::~ContactEditDialog() = default;
 
 Cursor& ContactEditDialog::cursor() const { return *m_data.contacts(); }
 
-QLineEdit* ContactEditDialog::addLineEdit(const char* name, const QString& field) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QLatin1String(name));
-    const int width = fieldWidth(field);
-    if (width > 0)
-        e->setMaxLength(width);
-    m_bindings << Binding{e, field};
-    return e;
+void ContactEditDialog::addLineEdits(std::initializer_list<std::pair<const char*, QString>> inputs) {
+    for (const auto& [name, field] : inputs) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        const int width = fieldWidth(field);
+        if (width > 0)
+            e->setMaxLength(width);
+        m_bindings << Binding{e, field};
+    }
 }
 
 QString ContactEditDialog::inputText(int binding) const {

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 #include <QVector>
+#include <initializer_list>
+#include <utility>
 
 class QComboBox;
 class QFrame;
@@ -69,7 +71,8 @@ private:
     QGridLayout* buildAddressColumn();
     void setTabOrders();
     QWidget* inputFor(const QString& field) const;
-    QLineEdit* addLineEdit(const char* name, const QString& field);
+    // Line inputs named `first`, each bound to the field `second`, in tab order.
+    void addLineEdits(std::initializer_list<std::pair<const char*, QString>> inputs);
     QString inputText(int binding) const;
     void setInputText(int binding, const QString& text);
     void loadFromRecord();
