@@ -39,7 +39,7 @@ KestrumStartup::Outcome KestrumStartup::start() {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     const QString dir = programDirectory();
 
-    // 2. The data module.
+    // 2. The contact store.
     try {
         m_data = std::make_unique<ContactStore>(dir);
     } catch (const EngineError& e) {

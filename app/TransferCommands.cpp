@@ -85,8 +85,8 @@ void TransferCommands::backup() {
         MainWindow& main;
         ~Restore() { main.restoreView(); }
     } restore{m_main};
-    Cursor& aux = *m_main.data().scanCursor();
-    const int count = ContactBackup::backup(*m_backupWriter, aux, ContactBackup::fileName());
+    Cursor& scan = *m_main.data().scanCursor();
+    const int count = ContactBackup::backup(*m_backupWriter, scan, ContactBackup::fileName());
     Prompt::current().message(QStringLiteral("Backup Complete: %1 contacts processed.").arg(count));
 }
 

@@ -173,7 +173,7 @@ void ContactCommands::showAllCategories() {
 
 void ContactCommands::reindex() {
     Cursor& main = *m_data.contacts();
-    Cursor& aux = *m_data.scanCursor();
+    Cursor& scan = *m_data.scanCursor();
     // Compacting may renumber records, so the grid selection is carried over by row key.
     QVector<RowId> oldSelection;
     QVector<RowKey> selectedKeys;
@@ -192,7 +192,7 @@ void ContactCommands::reindex() {
             }
         }
         main.close();
-        aux.close();
+        scan.close();
         m_data.connection().table(Contact::TableFile)->reindex();
     } catch (const EngineError& e) {
         error = e.message();
@@ -200,7 +200,7 @@ void ContactCommands::reindex() {
     // Whatever happened, the table is opened again: nothing is lost when another program holds it.
     try {
         main.open();
-        aux.open();
+        scan.open();
         if (!oldSelection.isEmpty())
             m_host.setRowsSelected(oldSelection, false);
         QVector<RowId> reselect;

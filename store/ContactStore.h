@@ -11,7 +11,7 @@ namespace ks {
 
 class Cursor;
 
-// The data module: the connection to the program directory, the two cursors on the contact table,
+// The contact data: the connection to the program directory, the two cursors on the contact table,
 // the category list and the values the windows share.
 class ContactStore : public QObject {
     Q_OBJECT

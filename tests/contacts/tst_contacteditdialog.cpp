@@ -17,7 +17,7 @@
 
 using namespace ks;
 
-class TestEditForm : public QObject {
+class TestContactEditDialog : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -305,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditForm)
-#include "tst_editform.moc"
+QTEST_MAIN(TestContactEditDialog)
+#include "tst_contacteditdialog.moc"
