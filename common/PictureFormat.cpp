@@ -213,6 +213,27 @@ bool hasAmPm(const QString& picture) {
     return false;
 }
 
+// Reads the literal text of a Qt format whose opening quote is at `open`: Qt quotes with '...' and
+// writes a quote inside as ''; "''" alone is one quote. Returns the index of the closing quote.
+qsizetype readQtLiteral(const QString& qtFormat, qsizetype open, QString& literal) {
+    const qsizetype n = qtFormat.size();
+    qsizetype j = open + 1;
+    while (j < n) {
+        if (qtFormat.at(j) == QLatin1Char('\'')) {
+            if (j + 1 < n && qtFormat.at(j + 1) == QLatin1Char('\'')) {
+                literal += QLatin1Char('\'');
+                j += 2;
+                continue;
+            }
+            break;
+        }
+        literal += qtFormat.at(j++);
+    }
+    if (literal.isEmpty())
+        literal = QStringLiteral("'");
+    return j;
+}
+
 QString pad(int v, int width) {
     return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
 }
@@ -504,23 +525,8 @@ QString PictureFormat::fromQtFormat(const QString& qtFormat, const QString& date
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = qtFormat.at(i);
         if (c == QLatin1Char('\'')) {
-            // Qt quotes with '...' and writes a quote inside as ''.
             QString literal;
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (qtFormat.at(j) == QLatin1Char('\'')) {
-                    if (j + 1 < n && qtFormat.at(j + 1) == QLatin1Char('\'')) {
-                        literal += QLatin1Char('\'');
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                literal += qtFormat.at(j++);
-            }
-            i = j;
-            if (literal.isEmpty()) // "''" is one quote
-                literal = QStringLiteral("'");
+            i = readQtLiteral(qtFormat, i, literal);
             out += quoteLiteral(literal);
             continue;
         }
