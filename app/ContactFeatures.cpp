@@ -22,8 +22,8 @@ QList<MatchColumn> matchColumns(const ContactGrid& grid) {
 
 ContactFeatures::ContactFeatures(MainWindow& main) : QObject(&main), m_main(main) {
     setObjectName(QStringLiteral("ContactFeatures"));
-    m_editForm = std::make_unique<ContactEditDialog>(main.data(), &main);
-    m_commands = std::make_unique<ContactCommands>(main.data(), main, main, main.jobFrame(), *m_editForm);
+    m_editDialog = std::make_unique<ContactEditDialog>(main.data(), &main);
+    m_commands = std::make_unique<ContactCommands>(main.data(), main, main, main.jobFrame(), *m_editDialog);
 
     CommandSet& set = main.commands();
     ContactCommands* c = m_commands.get();

@@ -24,13 +24,13 @@ public:
     // after every window that may change them.
     void createSearchDialog();
 
-    ContactEditDialog& editForm() const { return *m_editForm; }
+    ContactEditDialog& editDialog() const { return *m_editDialog; }
     SearchDialog* searchDialog() const { return m_searchDialog.get(); }
     ContactCommands& commands() const { return *m_commands; }
 
 private:
     MainWindow& m_main;
-    std::unique_ptr<ContactEditDialog> m_editForm;
+    std::unique_ptr<ContactEditDialog> m_editDialog;
     std::unique_ptr<ContactCommands> m_commands;
     std::unique_ptr<SearchDialog> m_searchDialog;
     std::unique_ptr<SearchCommand> m_search;

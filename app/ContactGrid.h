@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GridColumn.h"
+#include "store/engine/RowId.h"
 
 #include <QTableView>
 #include <memory>
@@ -10,7 +11,6 @@ namespace ks {
 class ContactGridModel;
 class Cursor;
 class GridSelection;
-using RowId = qint64;
 
 // The contact grid: read-only, multi-select, column titles and a row indicator. It keeps its
 // current row on the cursor's current record (both ways) and its selection as row ids.

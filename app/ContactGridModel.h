@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GridColumn.h"
+#include "store/engine/RowId.h"
 
 #include <QAbstractTableModel>
 #include <QVector>
@@ -8,7 +9,6 @@
 namespace ks {
 
 class Cursor;
-using RowId = qint64;
 
 // The main cursor's view as a table: one row per record of the view, one column per grid column.
 // Rows are read on demand through the cursor; the cursor's reset signals become model resets.

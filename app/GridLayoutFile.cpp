@@ -1,12 +1,12 @@
 #include "app/GridLayoutFile.h"
 
+#include "common/AtomicFile.h"
 #include "store/ContactSchema.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace ks {
 
@@ -123,15 +123,7 @@ QByteArray GridLayoutFile::write(const GridColumns& columns) {
 }
 
 bool GridLayoutFile::save(const QString& path, const GridColumns& columns) {
-    const QByteArray bytes = write(columns);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return writeFileAtomically(path, write(columns));
 }
 
 } // namespace ks

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/engine/RowId.h"
+
 #include <QObject>
 #include <QSet>
 #include <QVector>
@@ -10,7 +12,6 @@ class QItemSelectionModel;
 namespace ks {
 
 class ContactGridModel;
-using RowId = qint64;
 
 // The grid's selected rows held as row ids in the order they were selected, so that the selection
 // outlives model resets (new order, new filter, writes). After a reset, ids whose records are no

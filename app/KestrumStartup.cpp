@@ -39,7 +39,7 @@ KestrumStartup::Outcome KestrumStartup::start() {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     const QString dir = programDirectory();
 
-    // 2. The data module.
+    // 2. The contact store.
     try {
         m_data = std::make_unique<ContactStore>(dir);
     } catch (const EngineError& e) {
@@ -98,8 +98,8 @@ void KestrumStartup::createLaterWindows() {
     // import and export host, the edit and search dialogs and the telephony windows are created
     // here, in that order, as they arrive.
     // 10. The import and export host, then the automatic export settings switch applied to it.
-    auto* form5 = new TransferCommands(*m_main); // owned by the main window
-    form5->applyAutoExport(m_main->autoExport());
+    auto* transfers = new TransferCommands(*m_main); // owned by the main window
+    transfers->applyAutoExport(m_main->autoExport());
     // 11. The edit dialog, with the entry commands.
     auto* contacts = new ContactFeatures(*m_main); // owned by the main window
     // Last: the search dialog, which takes the grid's columns as they are now.

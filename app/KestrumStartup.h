@@ -24,7 +24,7 @@ public:
     explicit KestrumStartup(QObject* parent = nullptr);
     ~KestrumStartup() override;
 
-    // Runs the start-up in its fixed order: data module, splash (with the single-instance check),
+    // Runs the start-up in its fixed order: contact store, splash (with the single-instance check),
     // settings, main window, splash time, main window shown, the other windows, the tip of the
     // day. Returns before the event loop.
     Outcome start();
@@ -33,7 +33,7 @@ public:
 
     ContactStore* data() const { return m_data.get(); }
     SplashScreen* splash() const { return m_splash.get(); }
-    MainWindow* mainForm() const { return m_main.get(); }
+    MainWindow* mainWindow() const { return m_main.get(); }
     bool mainWindowClosed() const { return m_mainClosed; }
 
 private:

@@ -32,96 +32,96 @@ QMenu* MainMenus::submenu(QMenu* parent, const QString& name, const QString& cap
 }
 
 QAction* MainMenus::option(const QString& name, const QString& caption) {
-    auto* a = new QAction(caption, m_mnuOptions);
+    auto* a = new QAction(caption, m_optionsMenu);
     a->setObjectName(name);
     a->setCheckable(true);
-    m_mnuOptions->addAction(a);
+    m_optionsMenu->addAction(a);
     return a;
 }
 
 void MainMenus::buildPrintAndExportMenus() {
-    m_menuPrint = submenu(nullptr, QStringLiteral("menuPrint"), QStringLiteral("Print"));
-    item(m_menuPrint, QStringLiteral("prnEnvelopes"), QStringLiteral("&Envelope(s)"), Command::PrintEnvelope);
-    item(m_menuPrint, QStringLiteral("prnLabels"), QStringLiteral("&Labels"), Command::PrintLabels);
-    QMenu* reports = submenu(m_menuPrint, QStringLiteral("prnReports"), QStringLiteral("&Reports"));
+    m_printDropDown = submenu(nullptr, QStringLiteral("menuPrint"), QStringLiteral("Print"));
+    item(m_printDropDown, QStringLiteral("prnEnvelopes"), QStringLiteral("&Envelope(s)"), Command::PrintEnvelope);
+    item(m_printDropDown, QStringLiteral("prnLabels"), QStringLiteral("&Labels"), Command::PrintLabels);
+    QMenu* reports = submenu(m_printDropDown, QStringLiteral("prnReports"), QStringLiteral("&Reports"));
     item(reports, QStringLiteral("prnAddresses"), QStringLiteral("&Addresses"), Command::PrintAddresses);
     item(reports, QStringLiteral("prnSelected"), QStringLiteral("Addresses for &Selected Records"), Command::PrintSelected);
     item(reports, QStringLiteral("prnByCategory"), QStringLiteral("Addresses by &Category w/Notes"), Command::ReportByCategory);
     item(reports, QStringLiteral("prnCondensed"), QStringLiteral("C&ondensed Address Listing"), Command::ReportCondensed);
     item(reports, QStringLiteral("prnNamesNotes"), QStringLiteral("&Names and Notes"), Command::ReportNamesNotes);
 
-    m_menuExport = submenu(nullptr, QStringLiteral("menuExport"), QStringLiteral("Export"));
-    item(m_menuExport, QStringLiteral("expAll"), QStringLiteral("Export &All"), Command::ExportAll);
-    item(m_menuExport, QStringLiteral("expCategory"), QStringLiteral("Export All Current &Category"), Command::ExportCategory);
-    item(m_menuExport, QStringLiteral("expSelected"), QStringLiteral("Export &Selected Contacts"), Command::ExportSelected);
+    m_exportDropDown = submenu(nullptr, QStringLiteral("menuExport"), QStringLiteral("Export"));
+    item(m_exportDropDown, QStringLiteral("expAll"), QStringLiteral("Export &All"), Command::ExportAll);
+    item(m_exportDropDown, QStringLiteral("expCategory"), QStringLiteral("Export All Current &Category"), Command::ExportCategory);
+    item(m_exportDropDown, QStringLiteral("expSelected"), QStringLiteral("Export &Selected Contacts"), Command::ExportSelected);
 }
 
 void MainMenus::buildMainMenu() {
     m_mainMenu = submenu(nullptr, QStringLiteral("MainMenu1"), QString());
 
-    m_mnuFile = submenu(m_mainMenu, QStringLiteral("mnuFile"), QStringLiteral("&File"));
-    item(m_mnuFile, QStringLiteral("mnuUpdateCheck"), QStringLiteral("Kestrum &Web Site - Check for Updates..."),
+    m_fileMenu = submenu(m_mainMenu, QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    item(m_fileMenu, QStringLiteral("mnuUpdateCheck"), QStringLiteral("Kestrum &Web Site - Check for Updates..."),
          Command::UpdateCheck);
-    m_mnuFile->addSeparator();
-    m_mnuOptions = submenu(m_mnuFile, QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
-    m_mnuAutoExport = option(QStringLiteral("mnuAutoExport"), QStringLiteral("Auto Load/Save Last Export Settings"));
-    m_mnuAutoImport = option(QStringLiteral("mnuAutoImport"), QStringLiteral("Auto Load/Save Last Import Settings"));
-    m_mnuShowCaptions = option(QStringLiteral("mnuShowCaptions"), QStringLiteral("Show Captions"));
-    m_mnuDisplaySplash = option(QStringLiteral("mnuDisplaySplash"), QStringLiteral("Display Opening Splash Screen"));
-    m_mnuImportErrorsToFile = item(m_mnuOptions, QStringLiteral("mnuImportErrorsToFile"),
+    m_fileMenu->addSeparator();
+    m_optionsMenu = submenu(m_fileMenu, QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
+    m_autoExportOption = option(QStringLiteral("mnuAutoExport"), QStringLiteral("Auto Load/Save Last Export Settings"));
+    m_autoImportOption = option(QStringLiteral("mnuAutoImport"), QStringLiteral("Auto Load/Save Last Import Settings"));
+    m_showCaptionsOption = option(QStringLiteral("mnuShowCaptions"), QStringLiteral("Show Captions"));
+    m_displaySplashOption = option(QStringLiteral("mnuDisplaySplash"), QStringLiteral("Display Opening Splash Screen"));
+    m_importErrorsToFileOption = item(m_optionsMenu, QStringLiteral("mnuImportErrorsToFile"),
                                  QStringLiteral("Import Errors Save To File..."), Command::ImportErrorsToFile);
-    m_mnuImportErrorsToFile->setCheckable(true);
-    m_mnuFile->addSeparator();
-    item(m_mnuFile, QStringLiteral("mnuImport"), QStringLiteral("&Import"), Command::Import);
-    m_mnuExport = submenu(m_mnuFile, QStringLiteral("mnuExport"), QStringLiteral("&Export"));
-    item(m_mnuExport, QStringLiteral("mnuExportAll"), QStringLiteral("Export &All"), Command::ExportAll);
-    item(m_mnuExport, QStringLiteral("mnuExportCategory"), QStringLiteral("Export All in Current &Category"),
+    m_importErrorsToFileOption->setCheckable(true);
+    m_fileMenu->addSeparator();
+    item(m_fileMenu, QStringLiteral("mnuImport"), QStringLiteral("&Import"), Command::Import);
+    m_fileExportMenu = submenu(m_fileMenu, QStringLiteral("mnuExport"), QStringLiteral("&Export"));
+    item(m_fileExportMenu, QStringLiteral("mnuExportAll"), QStringLiteral("Export &All"), Command::ExportAll);
+    item(m_fileExportMenu, QStringLiteral("mnuExportCategory"), QStringLiteral("Export All in Current &Category"),
          Command::ExportCategory);
-    item(m_mnuExport, QStringLiteral("mnuExportSelected"), QStringLiteral("Export &Selected Contacts"),
+    item(m_fileExportMenu, QStringLiteral("mnuExportSelected"), QStringLiteral("Export &Selected Contacts"),
          Command::ExportSelected);
-    m_mnuFile->addSeparator();
-    item(m_mnuFile, QStringLiteral("mnuBackup"), QStringLiteral("&Backup"), Command::Backup);
-    item(m_mnuFile, QStringLiteral("mnuRestore"), QStringLiteral("&Restore"), Command::Restore);
-    m_mnuFile->addSeparator();
-    item(m_mnuFile, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), Command::Exit);
+    m_fileMenu->addSeparator();
+    item(m_fileMenu, QStringLiteral("mnuBackup"), QStringLiteral("&Backup"), Command::Backup);
+    item(m_fileMenu, QStringLiteral("mnuRestore"), QStringLiteral("&Restore"), Command::Restore);
+    m_fileMenu->addSeparator();
+    item(m_fileMenu, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), Command::Exit);
 
-    m_mnuData = submenu(m_mainMenu, QStringLiteral("mnuData"), QStringLiteral("&Data"));
-    item(m_mnuData, QStringLiteral("mnuAddEntry"), QStringLiteral("&Add Entry"), Command::AddEntry);
-    item(m_mnuData, QStringLiteral("mnuEditEntry"), QStringLiteral("&Edit Current Entry"), Command::EditEntry);
-    item(m_mnuData, QStringLiteral("mnuRemoveEntry"), QStringLiteral("&Remove Current Entry"), Command::RemoveEntries);
-    m_mnuData->addSeparator();
-    item(m_mnuData, QStringLiteral("mnuReIndex"), QStringLiteral("Re-Index Data"), Command::ReIndex);
+    m_dataMenu = submenu(m_mainMenu, QStringLiteral("mnuData"), QStringLiteral("&Data"));
+    item(m_dataMenu, QStringLiteral("mnuAddEntry"), QStringLiteral("&Add Entry"), Command::AddEntry);
+    item(m_dataMenu, QStringLiteral("mnuEditEntry"), QStringLiteral("&Edit Current Entry"), Command::EditEntry);
+    item(m_dataMenu, QStringLiteral("mnuRemoveEntry"), QStringLiteral("&Remove Current Entry"), Command::RemoveEntries);
+    m_dataMenu->addSeparator();
+    item(m_dataMenu, QStringLiteral("mnuReIndex"), QStringLiteral("Re-Index Data"), Command::ReIndex);
 
-    m_mnuEdit = submenu(m_mainMenu, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
-    item(m_mnuEdit, QStringLiteral("mnuSelectAll"), QStringLiteral("Select &All"), Command::SelectAll);
-    item(m_mnuEdit, QStringLiteral("mnuSelectNone"), QStringLiteral("Select &None"), Command::SelectNone);
+    m_editMenu = submenu(m_mainMenu, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
+    item(m_editMenu, QStringLiteral("mnuSelectAll"), QStringLiteral("Select &All"), Command::SelectAll);
+    item(m_editMenu, QStringLiteral("mnuSelectNone"), QStringLiteral("Select &None"), Command::SelectNone);
 
-    m_mnuPhone = submenu(m_mainMenu, QStringLiteral("mnuPhone"), QStringLiteral("&Phone"));
-    item(m_mnuPhone, QStringLiteral("mnuDial"), QStringLiteral("&Dial"), Command::Dial);
-    item(m_mnuPhone, QStringLiteral("mnuSetupDialing"), QStringLiteral("&Setup Dialing"), Command::SetupDialing);
+    m_phoneMenu = submenu(m_mainMenu, QStringLiteral("mnuPhone"), QStringLiteral("&Phone"));
+    item(m_phoneMenu, QStringLiteral("mnuDial"), QStringLiteral("&Dial"), Command::Dial);
+    item(m_phoneMenu, QStringLiteral("mnuSetupDialing"), QStringLiteral("&Setup Dialing"), Command::SetupDialing);
 
-    m_mnuHelp = submenu(m_mainMenu, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
-    item(m_mnuHelp, QStringLiteral("mnuContents"), QStringLiteral("&Contents"), Command::HelpContents);
-    item(m_mnuHelp, QStringLiteral("mnuAbout"), QStringLiteral("&About"), Command::About);
-    item(m_mnuHelp, QStringLiteral("mnuTipOfTheDay"), QStringLiteral("&Tip of the Day"), Command::TipOfTheDay);
+    m_helpMenu = submenu(m_mainMenu, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    item(m_helpMenu, QStringLiteral("mnuContents"), QStringLiteral("&Contents"), Command::HelpContents);
+    item(m_helpMenu, QStringLiteral("mnuAbout"), QStringLiteral("&About"), Command::About);
+    item(m_helpMenu, QStringLiteral("mnuTipOfTheDay"), QStringLiteral("&Tip of the Day"), Command::TipOfTheDay);
 }
 
 QToolButton* MainMenus::button(const QString& name, const QString& caption, const QString& tip, ToolIcons::Glyph glyph) {
-    auto* b = new QToolButton(m_ToolBar2);
+    auto* b = new QToolButton(m_toolBar);
     b->setObjectName(name);
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setText(caption);
     b->setToolTip(tip);
     b->setIcon(ToolIcons::icon(glyph));
-    m_ToolBar2->addWidget(b);
-    toolButtons << b;
+    m_toolBar->addWidget(b);
+    m_toolButtons << b;
     return b;
 }
 
 QToolButton* MainMenus::commandButton(const QString& name, const QString& caption, const QString& tip,
                                       ToolIcons::Glyph glyph, Command command) {
-    auto* a = new QAction(m_ToolBar2);
+    auto* a = new QAction(m_toolBar);
     a->setObjectName(name);
     a->setText(QString(caption).remove(QLatin1Char('&')));
     // An explicit icon text keeps the "&" so the caption's letter works as a shortcut.
@@ -159,42 +159,42 @@ QToolButton* MainMenus::menuButton(const QString& name, const QString& caption, 
 }
 
 void MainMenus::buildToolBar() {
-    m_ToolBar2 = new QToolBar(m_owner);
-    m_ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    m_ToolBar2->setFloatable(false);
-    m_ToolBar2->setIconSize(QSize(24, 24));
-    m_ToolBar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar = new QToolBar(m_owner);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar2"));
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     using G = ToolIcons::Glyph;
     commandButton(QStringLiteral("btnAdd"), QStringLiteral("&Add"), QStringLiteral("Add New Contact"), G::Add, Command::AddEntry);
     commandButton(QStringLiteral("btnEdit"), QStringLiteral("&Edit"), QStringLiteral("Edit Contact"), G::Edit, Command::EditEntry);
     commandButton(QStringLiteral("btnRemove"), QStringLiteral("Remo&ve"), QStringLiteral("Remove Contact(s)"), G::Remove,
                   Command::RemoveEntries);
     commandButton(QStringLiteral("btnDial"), QStringLiteral("D&ial"), QStringLiteral("Dial Contact"), G::Dial, Command::Dial);
-    m_btnPrint = menuButton(QStringLiteral("btnPrint"), QStringLiteral("Pri&nt"), QStringLiteral("Print"), G::Print, m_menuPrint);
+    m_printButton = menuButton(QStringLiteral("btnPrint"), QStringLiteral("Pri&nt"), QStringLiteral("Print"), G::Print, m_printDropDown);
     commandButton(QStringLiteral("btnSearch"), QStringLiteral("&Search"), QStringLiteral("Search"), G::Search, Command::Search);
     commandButton(QStringLiteral("btnImport"), QStringLiteral("&Import"), QStringLiteral("Import Contacts"), G::Import,
                   Command::Import);
-    m_btnExport = menuButton(QStringLiteral("btnExport"), QStringLiteral("Ex&port"), QStringLiteral("Export Contacts"), G::Export,
-                           m_menuExport);
+    m_exportButton = menuButton(QStringLiteral("btnExport"), QStringLiteral("Ex&port"), QStringLiteral("Export Contacts"), G::Export,
+                           m_exportDropDown);
     commandButton(QStringLiteral("btnBackup"), QStringLiteral("&Backup"), QStringLiteral("One Step Backup"), G::Backup,
                   Command::Backup);
     commandButton(QStringLiteral("btnExit"), QStringLiteral("E&xit"), QStringLiteral("Exit"), G::Exit, Command::Exit);
 }
 
 void MainMenus::buildPopup() {
-    m_menuPerson = submenu(nullptr, QStringLiteral("menuPerson"), QString());
-    item(m_menuPerson, QStringLiteral("popEdit"), QStringLiteral("Edit"), Command::EditEntry);
-    item(m_menuPerson, QStringLiteral("popRemove"), QStringLiteral("Remove"), Command::RemoveEntries);
-    item(m_menuPerson, QStringLiteral("popDial"), QStringLiteral("Dial"), Command::Dial);
-    item(m_menuPerson, QStringLiteral("popAdd"), QStringLiteral("Add"), Command::AddEntry);
-    m_menuPerson->addSeparator();
-    item(m_menuPerson, QStringLiteral("popGoToCategory"), QStringLiteral("Go To Category"), Command::goToCategory);
-    item(m_menuPerson, QStringLiteral("popAllCategories"), QStringLiteral("All Categories"), Command::AllCategories);
-    m_menuPerson->addSeparator();
-    item(m_menuPerson, QStringLiteral("popPrintEnvelope"), QStringLiteral("&Print Envelope"), Command::PrintEnvelope);
-    m_menuPerson->addSeparator();
-    item(m_menuPerson, QStringLiteral("popSelectAll"), QStringLiteral("&Select All"), Command::SelectAll);
-    item(m_menuPerson, QStringLiteral("popSelectNone"), QStringLiteral("&Select None"), Command::SelectNone);
+    m_gridPopup = submenu(nullptr, QStringLiteral("menuPerson"), QString());
+    item(m_gridPopup, QStringLiteral("popEdit"), QStringLiteral("Edit"), Command::EditEntry);
+    item(m_gridPopup, QStringLiteral("popRemove"), QStringLiteral("Remove"), Command::RemoveEntries);
+    item(m_gridPopup, QStringLiteral("popDial"), QStringLiteral("Dial"), Command::Dial);
+    item(m_gridPopup, QStringLiteral("popAdd"), QStringLiteral("Add"), Command::AddEntry);
+    m_gridPopup->addSeparator();
+    item(m_gridPopup, QStringLiteral("popGoToCategory"), QStringLiteral("Go To Category"), Command::goToCategory);
+    item(m_gridPopup, QStringLiteral("popAllCategories"), QStringLiteral("All Categories"), Command::AllCategories);
+    m_gridPopup->addSeparator();
+    item(m_gridPopup, QStringLiteral("popPrintEnvelope"), QStringLiteral("&Print Envelope"), Command::PrintEnvelope);
+    m_gridPopup->addSeparator();
+    item(m_gridPopup, QStringLiteral("popSelectAll"), QStringLiteral("&Select All"), Command::SelectAll);
+    item(m_gridPopup, QStringLiteral("popSelectNone"), QStringLiteral("&Select None"), Command::SelectNone);
 }
 
 } // namespace ks

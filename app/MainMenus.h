@@ -19,29 +19,29 @@ class MainMenus {
 public:
     MainMenus(QWidget* owner, CommandSet& commands);
 
-    QMenu* m_mainMenu = nullptr;   // its items are the menu bar's buttons
-    QMenu* m_mnuFile = nullptr;
-    QMenu* m_mnuOptions = nullptr;
-    QMenu* m_mnuExport = nullptr;
-    QMenu* m_mnuData = nullptr;
-    QMenu* m_mnuEdit = nullptr;
-    QMenu* m_mnuPhone = nullptr;
-    QMenu* m_mnuHelp = nullptr;
-    QMenu* m_menuPrint = nullptr;  // the print button's drop-down
-    QMenu* m_menuExport = nullptr; // the export button's drop-down
-    QMenu* m_menuPerson = nullptr; // the grid's pop-up
+    QMenu* mainMenu() const { return m_mainMenu; } // its items are the menu bar's buttons
+    QMenu* fileMenu() const { return m_fileMenu; }
+    QMenu* optionsMenu() const { return m_optionsMenu; }
+    QMenu* fileExportMenu() const { return m_fileExportMenu; } // File > Export
+    QMenu* dataMenu() const { return m_dataMenu; }
+    QMenu* editMenu() const { return m_editMenu; }
+    QMenu* phoneMenu() const { return m_phoneMenu; }
+    QMenu* helpMenu() const { return m_helpMenu; }
+    QMenu* printDropDown() const { return m_printDropDown; } // the print button's drop-down
+    QMenu* exportDropDown() const { return m_exportDropDown; } // the export button's drop-down
+    QMenu* gridPopup() const { return m_gridPopup; } // the grid's pop-up
 
     // The check marks of File > Options.
-    QAction* m_mnuAutoExport = nullptr;
-    QAction* m_mnuAutoImport = nullptr;
-    QAction* m_mnuShowCaptions = nullptr;
-    QAction* m_mnuDisplaySplash = nullptr;
-    QAction* m_mnuImportErrorsToFile = nullptr;
+    QAction* autoExportOption() const { return m_autoExportOption; }
+    QAction* autoImportOption() const { return m_autoImportOption; }
+    QAction* showCaptionsOption() const { return m_showCaptionsOption; }
+    QAction* displaySplashOption() const { return m_displaySplashOption; }
+    QAction* importErrorsToFileOption() const { return m_importErrorsToFileOption; }
 
-    QToolBar* m_ToolBar2 = nullptr;
-    QList<QToolButton*> toolButtons; // in toolbar order
-    QToolButton* m_btnPrint = nullptr;
-    QToolButton* m_btnExport = nullptr;
+    QToolBar* toolBar() const { return m_toolBar; }
+    const QList<QToolButton*>& toolButtons() const { return m_toolButtons; } // in toolbar order
+    QToolButton* printButton() const { return m_printButton; }
+    QToolButton* exportButton() const { return m_exportButton; }
 
 private:
     QAction* item(QMenu* menu, const QString& name, const QString& caption, Command command);
@@ -59,6 +59,26 @@ private:
 
     QWidget* m_owner;
     CommandSet& m_commands;
+    QMenu* m_mainMenu = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_optionsMenu = nullptr;
+    QMenu* m_fileExportMenu = nullptr;
+    QMenu* m_dataMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMenu* m_phoneMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QMenu* m_printDropDown = nullptr;
+    QMenu* m_exportDropDown = nullptr;
+    QMenu* m_gridPopup = nullptr;
+    QAction* m_autoExportOption = nullptr;
+    QAction* m_autoImportOption = nullptr;
+    QAction* m_showCaptionsOption = nullptr;
+    QAction* m_displaySplashOption = nullptr;
+    QAction* m_importErrorsToFileOption = nullptr;
+    QList<QToolButton*> m_toolButtons;
+    QToolBar* m_toolBar = nullptr;
+    QToolButton* m_printButton = nullptr;
+    QToolButton* m_exportButton = nullptr;
 };
 
 } // namespace ks

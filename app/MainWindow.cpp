@@ -14,7 +14,7 @@
 #include "app/ToolIcons.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
-#include "print/JobFrame.h"
+#include "store/JobFrame.h"
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
@@ -53,8 +53,8 @@ MainWindow::MainWindow(ContactStore& data, QWidget* parent)
 
     m_grid = new ContactGrid(*m_data.contacts(), this);
     m_grid->setColumns(GridLayoutFile::builtInColumns());
-    m_detail = new DetailPane(this);
-    m_detail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_detailPane = new DetailPane(this);
+    m_detailPane->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 4);
@@ -63,7 +63,7 @@ MainWindow::MainWindow(ContactStore& data, QWidget* parent)
     layout->addWidget(m_grid, 1);
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(4, 0, 4, 0);
-    bottom->addWidget(m_detail);
+    bottom->addWidget(m_detailPane);
     layout->addLayout(bottom);
 
     m_view = std::make_unique<ContactView>(m_data, *m_grid);
@@ -75,10 +75,10 @@ MainWindow::MainWindow(ContactStore& data, QWidget* parent)
     connect(m_grid, &ContactGrid::titleClicked, this, &MainWindow::onTitleClicked);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { m_commands->run(Command::EditEntry); });
     connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { m_menus->m_menuPerson->popup(m_grid->viewport()->mapToGlobal(pos)); });
-    connect(m_detail, &DetailPane::emailClicked, this, [this] { ContactLinks::openEmail(m_detail->emailText()); });
-    connect(m_detail, &DetailPane::webSiteClicked, this, [this] { ContactLinks::openWebSite(m_detail->webSiteText()); });
-    connect(m_category, &QComboBox::editTextChanged, this, &MainWindow::onCategoryTextChanged);
+            [this](const QPoint& pos) { m_menus->gridPopup()->popup(m_grid->viewport()->mapToGlobal(pos)); });
+    connect(m_detailPane, &DetailPane::emailClicked, this, [this] { ContactLinks::openEmail(m_detailPane->emailText()); });
+    connect(m_detailPane, &DetailPane::webSiteClicked, this, [this] { ContactLinks::openWebSite(m_detailPane->webSiteText()); });
+    connect(m_categoryBox, &QComboBox::editTextChanged, this, &MainWindow::onCategoryTextChanged);
 
     Prompt::setParentWidget(this);
     resize(1024, 720);
@@ -102,23 +102,23 @@ void MainWindow::buildControlBar() {
     m_controlBar->setCentralWidget(nothing);
 
     m_menuBar = new FlatMenuBar(m_controlBar);
-    m_menuBar->setMenu(m_menus->m_mainMenu);
+    m_menuBar->setMenu(m_menus->mainMenu());
     m_menuBar->setAllowedAreas(Qt::TopToolBarArea);
 
     auto* nameBand = new QToolBar(m_controlBar);
     nameBand->setObjectName(QStringLiteral("NameBand"));
     nameBand->setAllowedAreas(Qt::TopToolBarArea);
     nameBand->setFloatable(false);
-    m_name = new QLabel(nameBand);
-    m_name->setObjectName(QStringLiteral("pnlName"));
-    m_name->setTextFormat(Qt::PlainText);
-    QFont bold = m_name->font();
+    m_nameLabel = new QLabel(nameBand);
+    m_nameLabel->setObjectName(QStringLiteral("pnlName"));
+    m_nameLabel->setTextFormat(Qt::PlainText);
+    QFont bold = m_nameLabel->font();
     bold.setBold(true);
-    m_name->setFont(bold);
-    m_name->setContentsMargins(8, 0, 8, 0);
-    nameBand->addWidget(m_name);
+    m_nameLabel->setFont(bold);
+    m_nameLabel->setContentsMargins(8, 0, 8, 0);
+    nameBand->addWidget(m_nameLabel);
 
-    QToolBar* tools = m_menus->m_ToolBar2;
+    QToolBar* tools = m_menus->toolBar();
     tools->setParent(m_controlBar);
     tools->setAllowedAreas(Qt::TopToolBarArea);
     tools->addSeparator();
@@ -126,17 +126,17 @@ void MainWindow::buildControlBar() {
     m_categoryPanel->setObjectName(QStringLiteral("pnlCategory"));
     auto* panelLayout = new QHBoxLayout(m_categoryPanel);
     panelLayout->setContentsMargins(6, 0, 6, 0);
-    m_category = new QComboBox(m_categoryPanel);
-    m_category->setObjectName(QStringLiteral("cmbCategory"));
-    m_category->setEditable(true);
-    m_category->setInsertPolicy(QComboBox::NoInsert);
+    m_categoryBox = new QComboBox(m_categoryPanel);
+    m_categoryBox->setObjectName(QStringLiteral("cmbCategory"));
+    m_categoryBox->setEditable(true);
+    m_categoryBox->setInsertPolicy(QComboBox::NoInsert);
     // No completion: the view follows exactly what is typed, letter by letter, in its case.
-    m_category->setCompleter(nullptr);
-    m_category->setMinimumContentsLength(18);
-    m_category->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_category->setMaxVisibleItems(20);
-    m_category->setToolTip(QStringLiteral("Category"));
-    panelLayout->addWidget(m_category, 0, Qt::AlignVCenter);
+    m_categoryBox->setCompleter(nullptr);
+    m_categoryBox->setMinimumContentsLength(18);
+    m_categoryBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_categoryBox->setMaxVisibleItems(20);
+    m_categoryBox->setToolTip(QStringLiteral("Category"));
+    panelLayout->addWidget(m_categoryBox, 0, Qt::AlignVCenter);
     tools->addWidget(m_categoryPanel);
 
     m_controlBar->addToolBar(Qt::TopToolBarArea, m_menuBar);
@@ -151,8 +151,8 @@ void MainWindow::buildControlBar() {
 void MainWindow::buildCommands() {
     m_commands->setHandler(Command::Exit, [this] { close(); });
     m_commands->setHandler(Command::Dial, [this] { dial(); });
-    connect(m_menus->m_mnuShowCaptions, &QAction::triggered, this, [this] { toggleCaptions(true); });
-    connect(m_menus->m_mnuAutoExport, &QAction::toggled, this, &MainWindow::autoExportToggled);
+    connect(m_menus->showCaptionsOption(), &QAction::triggered, this, [this] { toggleCaptions(true); });
+    connect(m_menus->autoExportOption(), &QAction::toggled, this, &MainWindow::autoExportToggled);
 }
 
 void MainWindow::centreOnScreen() {
@@ -180,7 +180,7 @@ void MainWindow::initialize() {
     m_data.buildCategoryList();
     copyCategoryList();
     selectAllCategories();
-    m_detail->setCurrentIndex(0);
+    m_detailPane->setCurrentIndex(0);
     readTelephonySettings();
     readOptions();
 }
@@ -232,13 +232,13 @@ void MainWindow::bringToFront() {
 
 void MainWindow::readOptions() {
     IniFile ini(Ini::path());
-    m_menus->m_mnuAutoExport->setChecked(ini.readBool(Ini::Options, Ini::AutoExport, Ini::DefaultAutoExport));
+    m_menus->autoExportOption()->setChecked(ini.readBool(Ini::Options, Ini::AutoExport, Ini::DefaultAutoExport));
     m_saveImportErrors = ini.readBool(Ini::Options, Ini::SaveImportErrorsToFile, Ini::DefaultSaveImportErrors);
-    m_menus->m_mnuImportErrorsToFile->setChecked(m_saveImportErrors);
-    m_menus->m_mnuDisplaySplash->setChecked(ini.readBool(Ini::Options, Ini::DisplaySplashAtStartup, Ini::DefaultDisplaySplash));
+    m_menus->importErrorsToFileOption()->setChecked(m_saveImportErrors);
+    m_menus->displaySplashOption()->setChecked(ini.readBool(Ini::Options, Ini::DisplaySplashAtStartup, Ini::DefaultDisplaySplash));
     m_captions = ini.readBool(Ini::Options, Ini::ShowCaptions, Ini::DefaultShowCaptions);
-    m_menus->m_mnuShowCaptions->setChecked(m_captions);
-    m_menus->m_mnuAutoImport->setChecked(ini.readBool(Ini::Options, Ini::AutoImport, Ini::DefaultAutoImport));
+    m_menus->showCaptionsOption()->setChecked(m_captions);
+    m_menus->autoImportOption()->setChecked(ini.readBool(Ini::Options, Ini::AutoImport, Ini::DefaultAutoImport));
     toggleCaptions(false);
 }
 
@@ -275,15 +275,15 @@ void MainWindow::saveGridLayout() {
         Prompt::current().error(QStringLiteral("The grid layout could not be saved to %1.").arg(path));
 }
 
-bool MainWindow::autoExport() const { return m_menus->m_mnuAutoExport->isChecked(); }
+bool MainWindow::autoExport() const { return m_menus->autoExportOption()->isChecked(); }
 
-bool MainWindow::autoImport() const { return m_menus->m_mnuAutoImport->isChecked(); }
+bool MainWindow::autoImport() const { return m_menus->autoImportOption()->isChecked(); }
 
-bool MainWindow::displaySplash() const { return m_menus->m_mnuDisplaySplash->isChecked(); }
+bool MainWindow::displaySplash() const { return m_menus->displaySplashOption()->isChecked(); }
 
 void MainWindow::setSaveImportErrorsToFile(bool on) {
     m_saveImportErrors = on;
-    m_menus->m_mnuImportErrorsToFile->setChecked(on);
+    m_menus->importErrorsToFileOption()->setChecked(on);
 }
 
 // --- the view -------------------------------------------------------------------------------------
@@ -300,27 +300,27 @@ void MainWindow::updateDetailPane() {
     const bool business = values.value(Contact::BusinessFlag) == QLatin1String("Y");
     // Qt labels show "&" as it is, so the name needs no escaping.
     const QString display = (business ? QString() : first + QLatin1Char(' ')) + last;
-    m_name->setText(display);
-    m_data.currentDisplayName = display;
-    m_detail->setBusinessLabels(business);
-    m_detail->showValues(values);
+    m_nameLabel->setText(display);
+    m_data.setCurrentDisplayName(display);
+    m_detailPane->setBusinessLabels(business);
+    m_detailPane->showValues(values);
 }
 
 void MainWindow::copyCategoryList() {
-    const QString text = m_category->currentText();
-    const QSignalBlocker block(m_category);
-    m_category->clear();
-    m_category->addItems(m_data.categoryList());
-    m_category->setCurrentIndex(m_category->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    m_category->setEditText(text);
+    const QString text = m_categoryBox->currentText();
+    const QSignalBlocker block(m_categoryBox);
+    m_categoryBox->clear();
+    m_categoryBox->addItems(m_data.categoryList());
+    m_categoryBox->setCurrentIndex(m_categoryBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_categoryBox->setEditText(text);
 }
 
 void MainWindow::selectAllCategories() {
     {
-        const QSignalBlocker block(m_category);
-        if (m_category->count() > 0)
-            m_category->setCurrentIndex(0);
-        m_category->setEditText(Contact::AllCategories);
+        const QSignalBlocker block(m_categoryBox);
+        if (m_categoryBox->count() > 0)
+            m_categoryBox->setCurrentIndex(0);
+        m_categoryBox->setEditText(Contact::AllCategories);
     }
     applyCategory();
 }
@@ -359,7 +359,7 @@ void MainWindow::focusGrid() { m_grid->setFocus(Qt::OtherFocusReason); }
 void MainWindow::onCategoryTextChanged(const QString&) { applyCategory(); }
 
 void MainWindow::applyCategory() {
-    m_view->applyCategory(m_category->currentText());
+    m_view->applyCategory(m_categoryBox->currentText());
     updateDetailPane();
 }
 
@@ -393,9 +393,9 @@ void MainWindow::onTitleClicked(int column) {
 void MainWindow::toggleCaptions(bool userClicked) {
     if (userClicked)
         m_captions = !m_captions;
-    m_menus->m_mnuShowCaptions->setChecked(m_captions);
+    m_menus->showCaptionsOption()->setChecked(m_captions);
     m_categoryPanel->setFixedHeight(CompactHeight);
-    for (QToolButton* b : std::as_const(m_menus->toolButtons)) {
+    for (QToolButton* b : std::as_const(m_menus->toolButtons())) {
         b->setToolButtonStyle(m_captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
         if (m_captions) {
             b->setMinimumHeight(0);
@@ -404,7 +404,7 @@ void MainWindow::toggleCaptions(bool userClicked) {
             b->setFixedHeight(CompactHeight);
         }
     }
-    m_menus->m_ToolBar2->setToolButtonStyle(m_captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    m_menus->toolBar()->setToolButtonStyle(m_captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
 }
 
 // --- job frame ------------------------------------------------------------------------------------
@@ -426,13 +426,13 @@ void MainWindow::restoreView() {
 
 void MainWindow::markSelection() { m_jobFrame->markSelection(); }
 
-QString MainWindow::categoryText() const { return m_category->currentText(); }
+QString MainWindow::categoryText() const { return m_categoryBox->currentText(); }
 
 void MainWindow::setCategoryText(const QString& text) {
     {
-        const QSignalBlocker block(m_category);
-        m_category->setCurrentIndex(m_category->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-        m_category->setEditText(text);
+        const QSignalBlocker block(m_categoryBox);
+        m_categoryBox->setCurrentIndex(m_categoryBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        m_categoryBox->setEditText(text);
     }
     // Applied even when the text didn't change: a job may have replaced the filter.
     applyCategory();

@@ -2,7 +2,7 @@
 
 #include "app/CommandSet.h"
 #include "app/TelephonySettings.h"
-#include "print/ViewHost.h"
+#include "store/ViewHost.h"
 #include "search/SearchHost.h"
 #include "contacts/ContactHost.h"
 
@@ -99,8 +99,8 @@ public:
 
     // --- widgets --------------------------------------------------------------------------------
     ContactGrid& grid() const { return *m_grid; }
-    DetailPane& detailPane() const { return *m_detail; }
-    QComboBox& categoryBox() const { return *m_category; }
+    DetailPane& detailPane() const { return *m_detailPane; }
+    QComboBox& categoryBox() const { return *m_categoryBox; }
     ContactStore& data() const { return m_data; }
 
     // Brings the window to the front, restored if it was minimised (a second start asked for it).
@@ -129,11 +129,11 @@ private:
     std::unique_ptr<ContactView> m_view;
     QMainWindow* m_controlBar = nullptr;
     FlatMenuBar* m_menuBar = nullptr;
-    QLabel* m_name = nullptr;
+    QLabel* m_nameLabel = nullptr;
     QWidget* m_categoryPanel = nullptr;
-    QComboBox* m_category = nullptr;
+    QComboBox* m_categoryBox = nullptr;
     ContactGrid* m_grid = nullptr;
-    DetailPane* m_detail = nullptr;
+    DetailPane* m_detailPane = nullptr;
 
     TelephonySettings m_telephony;
     std::function<void()> m_dialSession;

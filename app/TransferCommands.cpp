@@ -20,16 +20,25 @@
 namespace ks {
 
 TransferCommands::TransferCommands(MainWindow& main)
-    : QWidget(&main, Qt::Window), m_main(main), m_exportDialog(std::make_unique<ExportDialogController>()),
-      m_importWizard(std::make_unique<ImportWizardController>()), m_asciiBackup(std::make_unique<TextFormatsWriter>()),
-      m_asciiRestore(std::make_unique<TextFileReader>()) {
+    : QObject(&main), m_main(main), m_exportDialog(std::make_unique<ExportDialogController>()),
+      m_importWizard(std::make_unique<ImportWizardController>()), m_backupWriter(std::make_unique<TextFormatsWriter>()),
+      m_restoreReader(std::make_unique<TextFileReader>()) {
     setObjectName(QStringLiteral("Form5"));
     m_exportDialog->setObjectName(QStringLiteral("VExportDialog1"));
-    m_asciiBackup->setObjectName(QStringLiteral("AsciiBackup"));
+    m_backupWriter->setObjectName(QStringLiteral("AsciiBackup"));
     ExportCommands::configureDialog(*m_exportDialog, main.data().contacts());
-    m_export = std::make_unique<ExportCommands>(main.data(), main, main.jobFrame(), *m_exportDialog);
-    m_export->setRestoreView([&main] { main.restoreView(); });
+    m_exportCommands = std::make_unique<ExportCommands>(main.data(), main, main.jobFrame(), *m_exportDialog);
+    m_exportCommands->setRestoreView([&main] { main.restoreView(); });
+    configureImport();
+    configureRestore();
+    setCommandHandlers();
+    connect(&main, &MainWindow::autoExportToggled, this, &TransferCommands::applyAutoExport);
+}
 
+TransferCommands::~TransferCommands() = default;
+
+void TransferCommands::configureImport() {
+    MainWindow& main = m_main;
     ImportCommand::Host host;
     host.autoImport = [&main] { return main.autoImport(); };
     host.saveErrorsToFile = [&main] { return main.saveImportErrorsToFile(); };
@@ -39,36 +48,33 @@ TransferCommands::TransferCommands(MainWindow& main)
         main.selectAllCategories();
         main.selectCurrentRow();
     };
-    m_import = std::make_unique<ImportCommand>(main.data(), *m_importWizard, std::move(host));
-    m_import->configureWizard();
+    m_importCommand = std::make_unique<ImportCommand>(main.data(), *m_importWizard, std::move(host));
+    m_importCommand->configureWizard();
+}
 
-    ContactBackup::configureRestore(*m_asciiRestore, *main.data().contacts(), ContactBackup::fileName());
-    m_asciiRestore->setProgressFactory(ImportProgressDialog::factory());
+void TransferCommands::configureRestore() {
+    ContactBackup::configureRestore(*m_restoreReader, *m_main.data().contacts(), ContactBackup::fileName());
+    m_restoreReader->setProgressFactory(ImportProgressDialog::factory());
     // Each line that can't be stored is shown, and the restore goes on with the next.
-    m_asciiRestore->onErrorEvent = [](ImportJob&, const ImportError& error, bool& abort) {
+    m_restoreReader->onErrorEvent = [](ImportJob&, const ImportError& error, bool& abort) {
         Prompt::current().message(error.message(), Prompt::Buttons::Ok, Prompt::Icon::Error);
         abort = false;
     };
+}
 
-    CommandSet& commands = main.commands();
-    commands.setHandler(Command::ExportAll, [this] { runExport(int(ExportScope::All)); });
-    commands.setHandler(Command::ExportCategory, [this] { runExport(int(ExportScope::Category)); });
-    commands.setHandler(Command::ExportSelected, [this] { runExport(int(ExportScope::Selected)); });
-    commands.setHandler(Command::Import, [this] { m_import->run(); });
+void TransferCommands::setCommandHandlers() {
+    CommandSet& commands = m_main.commands();
+    commands.setHandler(Command::ExportAll, [this] { m_exportCommands->run(ExportScope::All); });
+    commands.setHandler(Command::ExportCategory, [this] { m_exportCommands->run(ExportScope::Category); });
+    commands.setHandler(Command::ExportSelected, [this] { m_exportCommands->run(ExportScope::Selected); });
+    commands.setHandler(Command::Import, [this] { m_importCommand->run(); });
     commands.setHandler(Command::ImportErrorsToFile, [this] { toggleImportErrorsToFile(); });
     commands.setHandler(Command::Backup, [this] { backup(); });
     commands.setHandler(Command::Restore, [this] { restore(); });
-    connect(&main, &MainWindow::autoExportToggled, this, &TransferCommands::applyAutoExport);
 }
-
-TransferCommands::~TransferCommands() = default;
 
 void TransferCommands::applyAutoExport(bool on) {
-    m_export->applyAutoExport(on);
-}
-
-void TransferCommands::runExport(int tag) {
-    m_export->run(ExportScope(tag));
+    m_exportCommands->applyAutoExport(on);
 }
 
 void TransferCommands::backup() {
@@ -79,8 +85,8 @@ void TransferCommands::backup() {
         MainWindow& main;
         ~Restore() { main.restoreView(); }
     } restore{m_main};
-    Cursor& aux = *m_main.data().scanCursor();
-    const int count = ContactBackup::backup(*m_asciiBackup, aux, ContactBackup::fileName());
+    Cursor& scan = *m_main.data().scanCursor();
+    const int count = ContactBackup::backup(*m_backupWriter, scan, ContactBackup::fileName());
     Prompt::current().message(QStringLiteral("Backup Complete: %1 contacts processed.").arg(count));
 }
 
@@ -92,8 +98,8 @@ void TransferCommands::restore() {
         Prompt::Answer::Yes)
         return;
     m_main.selectAllCategories();
-    m_asciiRestore->setSourceFileName(ContactBackup::fileName());
-    m_asciiRestore->execute();
+    m_restoreReader->setSourceFileName(ContactBackup::fileName());
+    m_restoreReader->execute();
     m_main.selectCurrentRow();
 }
 

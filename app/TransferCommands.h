@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QObject>
 #include <memory>
 
 namespace ks {
@@ -14,22 +14,22 @@ class TextFormatsWriter;
 class ExportDialogController;
 class ImportErrorFileDialog;
 
-// The never-shown host of the non-visual import and export components: the export dialog, the
-// import wizard, the backup writer and the restore reader. Created once at start-up, it lives as
-// long as the main window (its parent) and gives the main window's import, export, backup and
-// restore commands their handlers.
-class TransferCommands : public QWidget {
+// The owner of the non-visual import and export components: the export dialog, the import wizard,
+// the backup writer and the restore reader. Created once at start-up, it lives as long as the main
+// window (its parent) and gives the main window's import, export, backup and restore commands
+// their handlers.
+class TransferCommands : public QObject {
     Q_OBJECT
 public:
     explicit TransferCommands(MainWindow& main);
     ~TransferCommands() override;
 
     ExportDialogController& exportDialog() const { return *m_exportDialog; }
-    ExportCommands& exportCommands() const { return *m_export; }
+    ExportCommands& exportCommands() const { return *m_exportCommands; }
     ImportWizardController& importWizard() const { return *m_importWizard; }
-    ImportCommand& importCommand() const { return *m_import; }
-    TextFormatsWriter& backupWriter() const { return *m_asciiBackup; }
-    TextFileReader& restoreReader() const { return *m_asciiRestore; }
+    ImportCommand& importCommand() const { return *m_importCommand; }
+    TextFormatsWriter& backupWriter() const { return *m_backupWriter; }
+    TextFileReader& restoreReader() const { return *m_restoreReader; }
     // The "Auto Load/Save Last Export Settings" switch: at start-up and on every click.
     void applyAutoExport(bool on);
 
@@ -38,16 +38,18 @@ public:
     void toggleImportErrorsToFile();
 
 private:
-    void runExport(int tag); // every export menu item; the tag is the scope
+    void configureImport();
+    void configureRestore();
+    void setCommandHandlers();
 
     MainWindow& m_main;
     // The dialog component has no widget parent: its window opens over the main window.
     std::unique_ptr<ExportDialogController> m_exportDialog;
-    std::unique_ptr<ExportCommands> m_export;
+    std::unique_ptr<ExportCommands> m_exportCommands;
     std::unique_ptr<ImportWizardController> m_importWizard;
-    std::unique_ptr<ImportCommand> m_import;
-    std::unique_ptr<TextFormatsWriter> m_asciiBackup;
-    std::unique_ptr<TextFileReader> m_asciiRestore;
+    std::unique_ptr<ImportCommand> m_importCommand;
+    std::unique_ptr<TextFormatsWriter> m_backupWriter;
+    std::unique_ptr<TextFileReader> m_restoreReader;
     ImportErrorFileDialog* m_errorFileDialog = nullptr; // a child window, made on first use
 };
 

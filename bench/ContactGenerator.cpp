@@ -5,6 +5,7 @@
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
 
+#include <QDir>
 #include <QFile>
 #include <cmath>
 
@@ -139,6 +140,11 @@ void ContactGenerator::fillTable(const QString& directory, int count) {
         c.post();
     }
     c.enableControls();
+}
+
+void ContactGenerator::fillTableWithPeerCopy(const QString& directory, int count, const QString& peerDb) {
+    fillTable(directory, count);
+    QFile::copy(QDir(directory).filePath(Contact::TableFile), peerDb);
 }
 
 } // namespace ks

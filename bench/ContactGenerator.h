@@ -17,6 +17,8 @@ public:
     static bool writeCsv(const QString& path, int count);
     // Creates the contact table in `directory` holding `count` contacts.
     static void fillTable(const QString& directory, int count);
+    // fillTable, then a copy of the table file at `peerDb` for the sqlite3 shell to work on.
+    static void fillTableWithPeerCopy(const QString& directory, int count, const QString& peerDb);
 
 private:
     quint64 next();

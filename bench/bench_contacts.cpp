@@ -3,7 +3,7 @@
 #include "bench/BenchUtil.h"
 #include "bench/ContactGenerator.h"
 #include "common/ScriptedPrompt.h"
-#include "print/JobFrame.h"
+#include "store/JobFrame.h"
 #include "search/ContactSearch.h"
 #include "search/MatchTableModel.h"
 #include "contacts/ContactCommands.h"
@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace ks;
@@ -89,9 +90,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString pristine = dir.filePath(QStringLiteral("pristine"));
     QDir().mkpath(pristine);
-    ContactGenerator::fillTable(pristine, n);
     const QString peerDb = dir.filePath(QStringLiteral("peer.db"));
-    QFile::copy(QDir(pristine).filePath(Contact::TableFile), peerDb);
+    ContactGenerator::fillTableWithPeerCopy(pristine, n, peerDb);
     const QString csv = dir.filePath(QStringLiteral("contacts.csv"));
     ContactGenerator::writeCsv(csv, n);
 
@@ -121,34 +121,33 @@ int main(int argc, char** argv) {
                 (void)model.data(model.index(r, c));
     };
 
-    const QString rare = ContactGenerator().contact(n / 2).at(2); // one contact's phone
-    const double searchRare = medianSeconds(5, [&] { runSearch(rare, 1000); });
-    const int rareCount = model.matchCount();
-    const double findRare = medianSeconds(5, [&] { (void)search.find({rare, true, {}, false}); });
-    const double peerRare = sqliteMedian(5, peerDb, likeOverAllFields(rare));
-    const double grepRare = grepSeconds(rare, csv);
-    report(QStringLiteral("contacts_search_rare_matches"), rareCount, QStringLiteral("rows"));
-    report(QStringLiteral("contacts_search_rare"), searchRare, QStringLiteral("s"));
-    report(QStringLiteral("contacts_search_rare_table_scan_only"), findRare, QStringLiteral("s"));
-    report(QStringLiteral("sqlite_like_20_fields_rare"), peerRare, QStringLiteral("s"));
-    report(QStringLiteral("grep_csv_rare"), grepRare, QStringLiteral("s"));
-    reportRatio(QStringLiteral("contacts_search_rare_vs_sqlite_like"), searchRare, peerRare);
-    reportRatio(QStringLiteral("contacts_search_rare_vs_grep"), searchRare, grepRare);
+    // One search with its figures beside the peers; `extra` times one more thing given the
+    // number of matches and is reported as contacts_search_<label>_<extraName>.
+    auto searchFigures = [&](const QString& label, const QString& text, int cellRows, const QString& extraName,
+                             const std::function<double(int)>& extra) {
+        const double searched = medianSeconds(5, [&] { runSearch(text, cellRows); });
+        const int matches = model.matchCount();
+        const double extraSeconds = extra(matches);
+        const double peer = sqliteMedian(5, peerDb, likeOverAllFields(text));
+        const double grep = grepSeconds(text, csv);
+        report(QStringLiteral("contacts_search_%1_matches").arg(label), matches, QStringLiteral("rows"));
+        report(QStringLiteral("contacts_search_%1").arg(label), searched, QStringLiteral("s"));
+        report(QStringLiteral("contacts_search_%1_%2").arg(label, extraName), extraSeconds, QStringLiteral("s"));
+        report(QStringLiteral("sqlite_like_20_fields_%1").arg(label), peer, QStringLiteral("s"));
+        report(QStringLiteral("grep_csv_%1").arg(label), grep, QStringLiteral("s"));
+        reportRatio(QStringLiteral("contacts_search_%1_vs_sqlite_like").arg(label), searched, peer);
+        reportRatio(QStringLiteral("contacts_search_%1_vs_grep").arg(label), searched, grep);
+    };
 
+    const QString rare = ContactGenerator().contact(n / 2).at(2); // one contact's phone
+    searchFigures(QStringLiteral("rare"), rare, 1000, QStringLiteral("table_scan_only"), [&](int) {
+        return medianSeconds(5, [&] { (void)search.find({rare, true, {}, false}); });
+    });
     // A common text: a fifth of the table or more. The dialog reads the cells of the rows it shows.
     const QString common = QStringLiteral("li");
-    const double searchMany = medianSeconds(5, [&] { runSearch(common, 40); });
-    const int manyCount = model.matchCount();
-    const double fillAll = medianSeconds(3, [&] { runSearch(common, manyCount); });
-    const double peerMany = sqliteMedian(5, peerDb, likeOverAllFields(common));
-    const double grepMany = grepSeconds(common, csv);
-    report(QStringLiteral("contacts_search_many_matches"), manyCount, QStringLiteral("rows"));
-    report(QStringLiteral("contacts_search_many"), searchMany, QStringLiteral("s"));
-    report(QStringLiteral("contacts_search_many_every_cell_read"), fillAll, QStringLiteral("s"));
-    report(QStringLiteral("sqlite_like_20_fields_many"), peerMany, QStringLiteral("s"));
-    report(QStringLiteral("grep_csv_many"), grepMany, QStringLiteral("s"));
-    reportRatio(QStringLiteral("contacts_search_many_vs_sqlite_like"), searchMany, peerMany);
-    reportRatio(QStringLiteral("contacts_search_many_vs_grep"), searchMany, grepMany);
+    searchFigures(QStringLiteral("many"), common, 40, QStringLiteral("every_cell_read"), [&](int matches) {
+        return medianSeconds(3, [&] { runSearch(common, matches); });
+    });
     model.clear();
 
     // Saving one edited contact through the edit dialog, category list rebuild included.

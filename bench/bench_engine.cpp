@@ -18,9 +18,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int n = contactCount(argc, argv);
     QTemporaryDir dir;
-    ContactGenerator::fillTable(dir.path(), n);
     const QString peerDb = dir.filePath(QStringLiteral("peer.db"));
-    QFile::copy(dir.filePath(Contact::TableFile), peerDb);
+    ContactGenerator::fillTableWithPeerCopy(dir.path(), n, peerDb);
 
     Connection conn(dir.path());
     Cursor c(conn, Contact::TableFile);

@@ -26,9 +26,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int n = contactCount(argc, argv);
     QTemporaryDir dir;
-    ContactGenerator::fillTable(dir.path(), n);
     const QString peerDb = dir.filePath(QStringLiteral("peer.db"));
-    QFile::copy(dir.filePath(Contact::TableFile), peerDb);
+    ContactGenerator::fillTableWithPeerCopy(dir.path(), n, peerDb);
     {
         QFile ini(dir.filePath(QStringLiteral("KESTRUM.INI")));
         if (ini.open(QIODevice::WriteOnly))
@@ -45,14 +44,14 @@ int main(int argc, char** argv) {
         if (s.start() != KestrumStartup::Outcome::Running)
             std::abort();
         QApplication::processEvents();
-        s.mainForm()->close();
+        s.mainWindow()->close();
     });
     report(QStringLiteral("window_open_first_screen"), open, QStringLiteral("s"));
 
     KestrumStartup s;
     if (s.start() != KestrumStartup::Outcome::Running)
         return 1;
-    MainWindow& w = *s.mainForm();
+    MainWindow& w = *s.mainWindow();
     Cursor& cur = *w.data().contacts();
     const ContactGridModel& model = w.grid().gridModel();
     const int cityColumn = model.columnOfField(Contact::City);

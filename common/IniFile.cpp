@@ -1,9 +1,9 @@
 #include "common/IniFile.h"
 
+#include "common/AtomicFile.h"
 #include "common/TextCodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 // Values are UTF-8 in and out; Qt does the decoding.
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
@@ -104,14 +104,7 @@ bool IniFile::save() {
     QByteArray bytes = QByteArray::fromStdString(out);
     bytes.replace("\r\n", "\n");
     bytes.replace("\n", "\r\n");
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return writeFileAtomically(m_path, bytes);
 }
 
 void iniWriteString(const QString& path, const QString& section, const QString& key, const QString& value) {

@@ -109,6 +109,64 @@ bool isQuote(QChar c) {
     return c == QLatin1Char('"') || c == QLatin1Char('\'');
 }
 
+// Follows the quotes of a picture read one character at a time: true for a quote and for the text
+// between two, which are no picture characters. `quote` is the open quote, null outside quotes.
+bool isQuotedText(QChar c, QChar& quote) {
+    if (!quote.isNull()) {
+        if (c == quote)
+            quote = QChar();
+        return true;
+    }
+    if (isQuote(c)) {
+        quote = c;
+        return true;
+    }
+    return false;
+}
+
+// Copies the quoted text whose opening quote is at `open` to `out`. Returns the index of the
+// closing quote, or -1 when the quote never closes (then the rest of the picture was copied).
+qsizetype copyQuoted(const QString& picture, qsizetype open, QString& out) {
+    const qsizetype end = picture.indexOf(picture.at(open), open + 1);
+    out += end < 0 ? picture.mid(open + 1) : picture.mid(open + 1, end - open - 1);
+    return end;
+}
+
+// Where a number section puts its digits: integer and fraction places, the forced ones, grouping.
+struct SectionLayout {
+    int intPlaces = 0;
+    int fracPlaces = 0;
+    int firstForcedInt = -1; // index among the integer places of the first '0'
+    int lastForcedFrac = 0;  // 1-based index among the fraction places of the last '0'
+    bool grouping = false;
+};
+
+SectionLayout layoutOf(const QString& section) {
+    SectionLayout layout;
+    bool seenPoint = false;
+    QChar quote;
+    for (const QChar c : section) {
+        if (isQuotedText(c, quote))
+            continue;
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (seenPoint) {
+                ++layout.fracPlaces;
+                if (c == QLatin1Char('0'))
+                    layout.lastForcedFrac = layout.fracPlaces;
+            } else {
+                if (c == QLatin1Char('0') && layout.firstForcedInt < 0)
+                    layout.firstForcedInt = layout.intPlaces;
+                ++layout.intPlaces;
+            }
+        } else if (c == QLatin1Char('.')) {
+            seenPoint = true;
+        } else if (c == QLatin1Char(',') && !seenPoint) {
+            layout.grouping = true;
+        }
+    }
+    return layout;
+}
+
 // Splits at ';' outside quotes.
 QStringList sections(const QString& picture) {
     QStringList out;
@@ -143,15 +201,8 @@ bool hasAmPm(const QString& picture) {
     QChar quote;
     for (qsizetype i = 0; i < picture.size(); ++i) {
         const QChar c = picture.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+        if (isQuotedText(c, quote))
             continue;
-        }
-        if (isQuote(c)) {
-            quote = c;
-            continue;
-        }
         if (c.toUpper() == QLatin1Char('A')) {
             const QStringView rest = QStringView(picture).mid(i);
             if (rest.startsWith(u"AM/PM", Qt::CaseInsensitive) ||
@@ -160,6 +211,27 @@ bool hasAmPm(const QString& picture) {
         }
     }
     return false;
+}
+
+// Reads the literal text of a Qt format whose opening quote is at `open`: Qt quotes with '...' and
+// writes a quote inside as ''; "''" alone is one quote. Returns the index of the closing quote.
+qsizetype readQtLiteral(const QString& qtFormat, qsizetype open, QString& literal) {
+    const qsizetype n = qtFormat.size();
+    qsizetype j = open + 1;
+    while (j < n) {
+        if (qtFormat.at(j) == QLatin1Char('\'')) {
+            if (j + 1 < n && qtFormat.at(j + 1) == QLatin1Char('\'')) {
+                literal += QLatin1Char('\'');
+                j += 2;
+                continue;
+            }
+            break;
+        }
+        literal += qtFormat.at(j++);
+    }
+    if (literal.isEmpty())
+        literal = QStringLiteral("'");
+    return j;
 }
 
 QString pad(int v, int width) {
@@ -272,45 +344,14 @@ QString PictureFormat::formatDecimal(const QString& picture, Decimal value) cons
 }
 
 QString PictureFormat::formatSection(const QString& section, Decimal value, bool minus) const {
-    // Pass 1: where the digits are.
-    int intPlaces = 0, fracPlaces = 0;
-    int firstForcedInt = -1; // index among the integer places of the first '0'
-    int lastForcedFrac = 0;  // 1-based index among the fraction places of the last '0'
-    bool grouping = false;
-    bool seenPoint = false;
-    QChar quote;
-    for (const QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (isQuote(c)) {
-            quote = c;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (seenPoint) {
-                ++fracPlaces;
-                if (c == QLatin1Char('0'))
-                    lastForcedFrac = fracPlaces;
-            } else {
-                if (c == QLatin1Char('0') && firstForcedInt < 0)
-                    firstForcedInt = intPlaces;
-                ++intPlaces;
-            }
-        } else if (c == QLatin1Char('.')) {
-            seenPoint = true;
-        } else if (c == QLatin1Char(',') && !seenPoint) {
-            grouping = true;
-        }
-    }
-
-    value.round(fracPlaces);
+    const SectionLayout layout = layoutOf(section);
+    value.round(layout.fracPlaces);
     if (value.isZero())
         minus = false;
     const QString intDigits = value.integerDigits();
     const int intLen = int(intDigits.size());
-    int fracShown = lastForcedFrac;
-    for (int k = fracPlaces; k > fracShown; --k)
+    int fracShown = layout.lastForcedFrac;
+    for (int k = layout.fracPlaces; k > fracShown; --k)
         if (value.fractionDigit(k - 1) != QLatin1Char('0')) {
             fracShown = k;
             break;
@@ -321,7 +362,7 @@ QString PictureFormat::formatSection(const QString& section, Decimal value, bool
         out += QLatin1Char('-');
     auto putIntDigit = [&](QChar d, int posFromRight) {
         out += d;
-        if (grouping && posFromRight > 1 && (posFromRight - 1) % 3 == 0)
+        if (layout.grouping && posFromRight > 1 && (posFromRight - 1) % 3 == 0)
             out += m_settings.thousandSeparator;
     };
     auto putExtraDigits = [&](int places) { // digits beyond the picture's integer places
@@ -329,48 +370,39 @@ QString PictureFormat::formatSection(const QString& section, Decimal value, bool
             putIntDigit(intDigits.at(i), intLen - i);
     };
 
-    // Pass 2: write.
     int intIndex = 0, fracIndex = 0;
-    seenPoint = false;
+    bool seenPoint = false;
     bool pointWritten = false;
     for (qsizetype i = 0; i < section.size(); ++i) {
         const QChar c = section.at(i);
         if (isQuote(c)) {
-            const qsizetype end = section.indexOf(c, i + 1);
-            if (end < 0) {
-                out += section.mid(i + 1);
+            i = copyQuoted(section, i, out);
+            if (i < 0)
                 break;
-            }
-            out += section.mid(i + 1, end - i - 1);
-            i = end;
+        } else if ((c == QLatin1Char('0') || c == QLatin1Char('#')) && seenPoint) {
+            ++fracIndex;
+            if (fracIndex <= fracShown)
+                out += value.fractionDigit(fracIndex - 1);
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (seenPoint) {
-                ++fracIndex;
-                if (fracIndex <= fracShown)
-                    out += value.fractionDigit(fracIndex - 1);
-            } else {
-                if (intIndex == 0)
-                    putExtraDigits(intPlaces);
-                const int pos = intPlaces - intIndex; // position from the right, from 1
-                if (pos <= intLen)
-                    putIntDigit(intDigits.at(intLen - pos), pos);
-                else if (firstForcedInt >= 0 && intIndex >= firstForcedInt)
-                    putIntDigit(QLatin1Char('0'), pos);
-                ++intIndex;
-            }
+            if (intIndex == 0)
+                putExtraDigits(layout.intPlaces);
+            const int pos = layout.intPlaces - intIndex; // position from the right, from 1
+            if (pos <= intLen)
+                putIntDigit(intDigits.at(intLen - pos), pos);
+            else if (layout.firstForcedInt >= 0 && intIndex >= layout.firstForcedInt)
+                putIntDigit(QLatin1Char('0'), pos);
+            ++intIndex;
         } else if (c == QLatin1Char('.')) {
             if (seenPoint)
                 continue; // only the first point counts
             seenPoint = true;
-            if (intPlaces == 0)
+            if (layout.intPlaces == 0)
                 putExtraDigits(0);
             if (fracShown > 0 && !pointWritten) {
                 out += m_settings.decimalSeparator;
                 pointWritten = true;
             }
-        } else if (c == QLatin1Char(',') && !seenPoint) {
-            // grouping switch, not written
-        } else {
+        } else if (c != QLatin1Char(',') || seenPoint) { // a ',' before the point switches grouping on
             out += c;
         }
     }
@@ -392,8 +424,6 @@ QString PictureFormat::dayName(int dayOfWeek, bool longName) const {
 }
 
 QString PictureFormat::formatDateTime(const QString& picture, const QDateTime& value) const {
-    const QDate date = value.date();
-    const QTime time = value.time().isValid() ? value.time() : QTime(0, 0);
     const bool twelveHour = hasAmPm(picture);
     const qsizetype n = picture.size();
     QString out;
@@ -401,13 +431,9 @@ QString PictureFormat::formatDateTime(const QString& picture, const QDateTime& v
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = picture.at(i);
         if (isQuote(c)) {
-            const qsizetype end = picture.indexOf(c, i + 1);
-            if (end < 0) {
-                out += picture.mid(i + 1);
+            i = copyQuoted(picture, i, out);
+            if (i < 0)
                 break;
-            }
-            out += picture.mid(i + 1, end - i - 1);
-            i = end;
             continue;
         }
         if (c == QLatin1Char('/')) {
@@ -429,69 +455,67 @@ QString PictureFormat::formatDateTime(const QString& picture, const QDateTime& v
         int count = 1;
         while (i + count < n && picture.at(i + count).toUpper() == c.toUpper())
             ++count;
-        switch (token.unicode()) {
-        case 'Y':
-            out += count <= 2 ? pad(date.year() % 100, 2) : pad(date.year(), 4);
-            break;
-        case 'M':
-            if (count <= 2)
-                out += pad(date.month(), count);
-            else
-                out += monthName(date.month(), count >= 4);
-            break;
-        case 'D':
-            if (count <= 2)
-                out += pad(date.day(), count);
-            else if (count <= 4)
-                out += dayName(date.dayOfWeek(), count == 4);
-            else
-                out += formatDateTime(count == 5 ? m_settings.shortDateFormat : m_settings.longDateFormat,
-                                      value);
-            break;
-        case 'H': {
-            int h = time.hour();
-            if (twelveHour) {
-                h %= 12;
-                if (h == 0)
-                    h = 12;
-            }
-            out += pad(h, qMin(count, 2));
-            break;
-        }
-        case 'N':
-            out += pad(time.minute(), qMin(count, 2));
-            break;
-        case 'S':
-            out += pad(time.second(), qMin(count, 2));
-            break;
-        case 'Z':
-            out += count < 3 ? QString::number(time.msec()) : pad(time.msec(), 3);
-            break;
-        case 'A': {
-            const QStringView rest = QStringView(picture).mid(i);
-            const bool pm = time.hour() >= 12;
-            if (rest.startsWith(u"AM/PM", Qt::CaseInsensitive)) {
-                out += pm ? rest.mid(3, 2) : rest.mid(0, 2);
-                count = 5;
-            } else if (rest.startsWith(u"A/P", Qt::CaseInsensitive)) {
-                out += pm ? rest.mid(2, 1) : rest.mid(0, 1);
-                count = 3;
-            } else if (rest.startsWith(u"AMPM", Qt::CaseInsensitive)) {
-                out += pm ? m_settings.pmText : m_settings.amText;
-                count = 4;
-            } else {
-                out += c;
-                count = 1;
-            }
-            break;
-        }
-        default:
-            out += QString(count, c);
-            break;
-        }
+        if (token == QLatin1Char('A'))
+            out += amPmField(QStringView(picture).mid(i), value.time().isValid() && value.time().hour() >= 12, count);
+        else
+            out += dateTimeField(token, c, count, value, twelveHour);
         i += count - 1;
     }
     return out;
+}
+
+QString PictureFormat::dateTimeField(QChar token, QChar letter, int count, const QDateTime& value,
+                                     bool twelveHour) const {
+    const QDate date = value.date();
+    const QTime time = value.time().isValid() ? value.time() : QTime(0, 0);
+    switch (token.unicode()) {
+    case 'Y':
+        return count <= 2 ? pad(date.year() % 100, 2) : pad(date.year(), 4);
+    case 'M':
+        return count <= 2 ? pad(date.month(), count) : monthName(date.month(), count >= 4);
+    case 'D':
+        if (count <= 2)
+            return pad(date.day(), count);
+        if (count <= 4)
+            return dayName(date.dayOfWeek(), count == 4);
+        return formatDateTime(count == 5 ? m_settings.shortDateFormat : m_settings.longDateFormat, value);
+    case 'H': {
+        int h = time.hour();
+        if (twelveHour) {
+            h %= 12;
+            if (h == 0)
+                h = 12;
+        }
+        return pad(h, qMin(count, 2));
+    }
+    case 'N':
+        return pad(time.minute(), qMin(count, 2));
+    case 'S':
+        return pad(time.second(), qMin(count, 2));
+    case 'Z':
+        return count < 3 ? QString::number(time.msec()) : pad(time.msec(), 3);
+    default:
+        return QString(count, letter);
+    }
+}
+
+// "AM/PM" and "A/P" are written in the picture's own case, "AMPM" with the locale's texts; an "A"
+// that starts none of them is copied. `count` becomes the length of the picture's part.
+QString PictureFormat::amPmField(QStringView rest, bool pm, int& count) const {
+    if (rest.startsWith(u"AM/PM", Qt::CaseInsensitive)) {
+        count = 5;
+        return (pm ? rest.mid(3, 2) : rest.mid(0, 2)).toString();
+    }
+    if (rest.startsWith(u"A/P", Qt::CaseInsensitive)) {
+        count = 3;
+        return (pm ? rest.mid(2, 1) : rest.mid(0, 1)).toString();
+    }
+    if (rest.startsWith(u"AMPM", Qt::CaseInsensitive)) {
+        count = 4;
+        return pm ? m_settings.pmText : m_settings.amText;
+    }
+    count = 1;
+    return rest.left(1).toString();
 }
 
 QString PictureFormat::fromQtFormat(const QString& qtFormat, const QString& dateSeparator,
@@ -501,23 +525,8 @@ QString PictureFormat::fromQtFormat(const QString& qtFormat, const QString& date
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = qtFormat.at(i);
         if (c == QLatin1Char('\'')) {
-            // Qt quotes with '...' and writes a quote inside as ''.
             QString literal;
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (qtFormat.at(j) == QLatin1Char('\'')) {
-                    if (j + 1 < n && qtFormat.at(j + 1) == QLatin1Char('\'')) {
-                        literal += QLatin1Char('\'');
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                literal += qtFormat.at(j++);
-            }
-            i = j;
-            if (literal.isEmpty()) // "''" is one quote
-                literal = QStringLiteral("'");
+            i = readQtLiteral(qtFormat, i, literal);
             out += quoteLiteral(literal);
             continue;
         }

@@ -72,6 +72,9 @@ private:
     QString formatSection(const QString& section, Decimal value, bool minus) const;
     QString monthName(int month, bool longName) const;
     QString dayName(int dayOfWeek, bool longName) const;
+    // One letter run of a date-time picture (`token` upper-cased, "N" for minutes).
+    QString dateTimeField(QChar token, QChar letter, int count, const QDateTime& value, bool twelveHour) const;
+    QString amPmField(QStringView rest, bool pm, int& count) const;
 
     Settings m_settings;
 };

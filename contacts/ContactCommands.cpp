@@ -1,8 +1,8 @@
 #include "contacts/ContactCommands.h"
 
 #include "common/Prompt.h"
-#include "print/JobFrame.h"
-#include "print/ViewHost.h"
+#include "store/JobFrame.h"
+#include "store/ViewHost.h"
 #include "contacts/ContactHost.h"
 #include "store/ContactSchema.h"
 #include "contacts/ContactEditDialog.h"
@@ -13,16 +13,9 @@
 
 namespace ks {
 
-namespace {
-const QStringList& keyFields() {
-    static const QStringList f{Contact::LastName, Contact::FirstName, Contact::HomePhone};
-    return f;
-}
-} // namespace
-
 ContactCommands::ContactCommands(ContactStore& data, ViewHost& view, ContactHost& host, JobFrame& frame,
-                                 ContactEditDialog& form)
-    : m_data(data), m_view(view), m_host(host), m_frame(frame), m_form(form) {}
+                                 ContactEditDialog& editDialog)
+    : m_data(data), m_view(view), m_host(host), m_frame(frame), m_editDialog(editDialog) {}
 
 Cursor& ContactCommands::cursor() const { return *m_data.contacts(); }
 
@@ -30,8 +23,8 @@ QString ContactCommands::removeQuestion(int count) {
     return QStringLiteral("Delete the %1 selected record(s)?").arg(count);
 }
 
-void ContactCommands::showEditForm() {
-    m_form.exec();
+void ContactCommands::showEditDialog() {
+    m_editDialog.exec();
     // After "&Exit" following a save the record is open again with nothing changed; the grid
     // wants the cursor browsing.
     Cursor& c = cursor();
@@ -40,9 +33,8 @@ void ContactCommands::showEditForm() {
 }
 
 void ContactCommands::locateEditedRowKey() {
-    const RowKey& k = m_data.editedRowKey;
     try {
-        cursor().locate(keyFields(), {k.lastName, k.firstName, k.homePhone});
+        cursor().locate(Contact::rowKeyFieldNames(), m_data.editedRowKey().values());
     } catch (const EngineError&) {
         cursor().first();
     }
@@ -52,14 +44,14 @@ void ContactCommands::editContact() {
     try {
         if (!m_frame.saveView())
             return;
-        m_data.editedRowKey = m_data.currentRowKey();
+        m_data.setEditedRowKey(m_data.currentRowKey());
         m_view.selectAllCategories();
         cursor().edit();
     } catch (const EngineError& e) {
         Prompt::current().error(e.message());
         return;
     }
-    showEditForm();
+    showEditDialog();
     try {
         m_host.copyCategoryList();
         locateEditedRowKey();
@@ -73,7 +65,7 @@ void ContactCommands::addContact() {
     try {
         hadView = m_frame.saveView();
         if (hadView) {
-            m_data.editedRowKey = m_data.currentRowKey();
+            m_data.setEditedRowKey(m_data.currentRowKey());
             m_view.selectAllCategories();
         } else if (cursor().filtered()) {
             // An empty category: a new entry of another category would drop out of the view as
@@ -85,10 +77,10 @@ void ContactCommands::addContact() {
         Prompt::current().error(e.message());
         return;
     }
-    showEditForm();
+    showEditDialog();
     try {
         if (!hadView)
-            m_data.editedRowKey = m_data.currentRowKey();
+            m_data.setEditedRowKey(m_data.currentRowKey());
         m_host.copyCategoryList();
         locateEditedRowKey();
         if (hadView)
@@ -181,7 +173,7 @@ void ContactCommands::showAllCategories() {
 
 void ContactCommands::reindex() {
     Cursor& main = *m_data.contacts();
-    Cursor& aux = *m_data.scanCursor();
+    Cursor& scan = *m_data.scanCursor();
     // Compacting may renumber records, so the grid selection is carried over by row key.
     QVector<RowId> oldSelection;
     QVector<RowKey> selectedKeys;
@@ -200,7 +192,7 @@ void ContactCommands::reindex() {
             }
         }
         main.close();
-        aux.close();
+        scan.close();
         m_data.connection().table(Contact::TableFile)->reindex();
     } catch (const EngineError& e) {
         error = e.message();
@@ -208,12 +200,12 @@ void ContactCommands::reindex() {
     // Whatever happened, the table is opened again: nothing is lost when another program holds it.
     try {
         main.open();
-        aux.open();
+        scan.open();
         if (!oldSelection.isEmpty())
             m_host.setRowsSelected(oldSelection, false);
         QVector<RowId> reselect;
         for (const RowKey& k : std::as_const(selectedKeys)) {
-            const QVector<RowId> ids = main.table()->findRows(keyFields(), {k.lastName, k.firstName, k.homePhone},
+            const QVector<RowId> ids = main.table()->findRows(Contact::rowKeyFieldNames(), k.values(),
                                                               main.filtered() ? main.filter() : Filter());
             if (!ids.isEmpty())
                 reselect << ids.first();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/engine/RowId.h"
+
 #include <QString>
 #include <QVector>
 
@@ -11,13 +13,12 @@ class JobFrame;
 class ContactEditDialog;
 class ContactStore;
 class ViewHost;
-using RowId = qint64;
 
 // The main window's commands on entries: add, edit, remove, grid selection, categories and
 // re-indexing. The window only calls these; engine errors end here as a message.
 class ContactCommands {
 public:
-    ContactCommands(ContactStore& data, ViewHost& view, ContactHost& host, JobFrame& frame, ContactEditDialog& form);
+    ContactCommands(ContactStore& data, ViewHost& view, ContactHost& host, JobFrame& frame, ContactEditDialog& editDialog);
 
     void addContact();
     void editContact();
@@ -32,7 +33,7 @@ public:
 
 private:
     Cursor& cursor() const;
-    void showEditForm();
+    void showEditDialog();
     void locateEditedRowKey();
     void deleteSelectedEntries(const QVector<RowId>& ids);
     QVector<RowId> viewRowIds() const;
@@ -42,7 +43,7 @@ private:
     ViewHost& m_view;
     ContactHost& m_host;
     JobFrame& m_frame;
-    ContactEditDialog& m_form;
+    ContactEditDialog& m_editDialog;
 };
 
 } // namespace ks

@@ -84,52 +84,68 @@ ContactEditDialog::ContactEditDialog(ContactStore& store, QWidget* parent) : QDi
     setWindowTitle(QStringLiteral("Add/Edit Entry"));
     setModal(true);
 
-    m_grpEntryType = new QGroupBox(QStringLiteral("Entry Type"), this);
-    m_grpEntryType->setObjectName(QStringLiteral("grpEntryType"));
-    m_rbPersonal = new QRadioButton(QStringLiteral("Personal"), m_grpEntryType);
-    m_rbPersonal->setObjectName(QStringLiteral("rbPersonal"));
-    m_rbBusiness = new QRadioButton(QStringLiteral("Business"), m_grpEntryType);
-    m_rbBusiness->setObjectName(QStringLiteral("rbBusiness"));
-    auto* typeGroup = new QButtonGroup(this);
-    typeGroup->addButton(m_rbPersonal);
-    typeGroup->addButton(m_rbBusiness);
-    auto* typeLayout = new QHBoxLayout(m_grpEntryType);
-    typeLayout->addWidget(m_rbPersonal);
-    typeLayout->addWidget(m_rbBusiness);
-    typeLayout->addStretch(1);
-    m_rbPersonal->installEventFilter(this);
-    m_rbBusiness->installEventFilter(this);
-    connect(m_rbPersonal, &QRadioButton::clicked, this, [this] { setFlagFromSelection(true); });
-    connect(m_rbBusiness, &QRadioButton::clicked, this, [this] { setFlagFromSelection(true); });
+    buildEntryTypeBox();
+    buildInputs();
+    buildButtonBar();
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(buildNamesColumn(), 1);
+    columns->addSpacing(12);
+    columns->addLayout(buildAddressColumn(), 1);
 
-    // Inputs in tab order; each one is bound to its field.
-    m_cmbCategory = makeEditableCombo(this, "cmbCategory", fieldWidth(Contact::Category));
-    m_bindings << Binding{m_cmbCategory, Contact::Category};
-    QLineEdit* edtLastName = addLineEdit("edtLastName", Contact::LastName);
-    QLineEdit* edtFirstName = addLineEdit("edtFirstName", Contact::FirstName);
-    QLineEdit* edtContact = addLineEdit("edtContact", Contact::ContactField);
-    QLineEdit* edtHomePhone = addLineEdit("edtHomePhone", Contact::HomePhone);
-    QLineEdit* edtWorkPhone = addLineEdit("edtWorkPhone", Contact::BusinessPhone);
-    QLineEdit* edtFax = addLineEdit("edtFax", Contact::Fax);
-    QLineEdit* edtAlternate = addLineEdit("edtAlternate", Contact::AlternatePhone);
-    m_memNotes = new QPlainTextEdit(this);
-    m_memNotes->setObjectName(QStringLiteral("memNotes"));
-    m_memNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memNotes->setTabChangesFocus(true);
-    m_bindings << Binding{m_memNotes, Contact::Notes};
-    QLineEdit* edtAddressOne = addLineEdit("edtAddressOne", Contact::AddressOne);
-    QLineEdit* edtAddressTwo = addLineEdit("edtAddressTwo", Contact::AddressTwo);
-    QLineEdit* edtCity = addLineEdit("edtCity", Contact::City);
-    m_cmbState = makeEditableCombo(this, "cmbState", fieldWidth(Contact::State));
-    m_cmbState->addItems(stateCodes());
-    m_cmbState->setMaxVisibleItems(16);
-    m_bindings << Binding{m_cmbState, Contact::State};
-    QLineEdit* edtZip = addLineEdit("edtZip", Contact::Zip);
-    QLineEdit* edtCountry = addLineEdit("edtCountry", Contact::Country);
-    QLineEdit* edtEmail = addLineEdit("edtEmail", Contact::EMail);
-    QLineEdit* edtUser1 = addLineEdit("edtUser1", Contact::User1);
-    QLineEdit* edtUser2 = addLineEdit("edtUser2", Contact::User2);
-    QLineEdit* edtUser3 = addLineEdit("edtUser3", Contact::User3);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(m_entryTypeBox);
+    top->addLayout(columns);
+    top->addWidget(m_buttonPanel);
+    top->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: not resizable
+    setTabOrders();
+    showPersonalLabels();
+}
+
+void ContactEditDialog::buildEntryTypeBox() {
+    m_entryTypeBox = new QGroupBox(QStringLiteral("Entry Type"), this);
+    m_entryTypeBox->setObjectName(QStringLiteral("grpEntryType"));
+    m_personalButton = new QRadioButton(QStringLiteral("Personal"), m_entryTypeBox);
+    m_personalButton->setObjectName(QStringLiteral("rbPersonal"));
+    m_businessButton = new QRadioButton(QStringLiteral("Business"), m_entryTypeBox);
+    m_businessButton->setObjectName(QStringLiteral("rbBusiness"));
+    auto* typeGroup = new QButtonGroup(this);
+    auto* typeLayout = new QHBoxLayout(m_entryTypeBox);
+    for (QRadioButton* button : {m_personalButton, m_businessButton}) {
+        typeGroup->addButton(button);
+        typeLayout->addWidget(button);
+        button->installEventFilter(this);
+        connect(button, &QRadioButton::clicked, this, [this] { setFlagFromSelection(true); });
+    }
+    typeLayout->addStretch(1);
+}
+
+// The inputs in tab order; each one is bound to its field.
+void ContactEditDialog::buildInputs() {
+    m_categoryBox = makeEditableCombo(this, "cmbCategory", fieldWidth(Contact::Category));
+    m_bindings << Binding{m_categoryBox, Contact::Category};
+    addLineEdits({{"edtLastName", Contact::LastName},
+                  {"edtFirstName", Contact::FirstName},
+                  {"edtContact", Contact::ContactField},
+                  {"edtHomePhone", Contact::HomePhone},
+                  {"edtWorkPhone", Contact::BusinessPhone},
+                  {"edtFax", Contact::Fax},
+                  {"edtAlternate", Contact::AlternatePhone}});
+    m_notesEdit = new QPlainTextEdit(this);
+    m_notesEdit->setObjectName(QStringLiteral("memNotes"));
+    m_notesEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_notesEdit->setTabChangesFocus(true);
+    m_bindings << Binding{m_notesEdit, Contact::Notes};
+    addLineEdits({{"edtAddressOne", Contact::AddressOne}, {"edtAddressTwo", Contact::AddressTwo}, {"edtCity", Contact::City}});
+    m_stateBox = makeEditableCombo(this, "cmbState", fieldWidth(Contact::State));
+    m_stateBox->addItems(stateCodes());
+    m_stateBox->setMaxVisibleItems(16);
+    m_bindings << Binding{m_stateBox, Contact::State};
+    addLineEdits({{"edtZip", Contact::Zip},
+                  {"edtCountry", Contact::Country},
+                  {"edtEmail", Contact::EMail},
+                  {"edtUser1", Contact::User1},
+                  {"edtUser2", Contact::User2},
+                  {"edtUser3", Contact::User3}});
 
     for (int i = 0; i < m_bindings.size(); ++i) {
         QWidget* w = m_bindings.at(i).input;
@@ -141,15 +157,17 @@ ContactEditDialog::ContactEditDialog(ContactStore& store, QWidget* parent) : QDi
             connect(m, &QPlainTextEdit::textChanged, this, [this, i] { inputChanged(i); });
     }
     m_snapshot.resize(m_bindings.size());
+}
 
-    m_pnlButtons = new QFrame(this);
-    m_pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    m_pnlButtons->setFrameShape(QFrame::StyledPanel);
-    m_pnlButtons->setFocusPolicy(Qt::ClickFocus);
-    auto* buttonLayout = new QHBoxLayout(m_pnlButtons);
+void ContactEditDialog::buildButtonBar() {
+    m_buttonPanel = new QFrame(this);
+    m_buttonPanel->setObjectName(QStringLiteral("pnlButtons"));
+    m_buttonPanel->setFrameShape(QFrame::StyledPanel);
+    m_buttonPanel->setFocusPolicy(Qt::ClickFocus);
+    auto* buttonLayout = new QHBoxLayout(m_buttonPanel);
     buttonLayout->setContentsMargins(4, 4, 4, 4);
     auto makeButton = [this, buttonLayout](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, m_pnlButtons);
+        auto* b = new QPushButton(text, m_buttonPanel);
         b->setObjectName(QLatin1String(name));
         b->setFlat(true);
         b->setAutoDefault(false); // Enter in an input must not save or close
@@ -157,111 +175,107 @@ ContactEditDialog::ContactEditDialog(ContactStore& store, QWidget* parent) : QDi
         buttonLayout->addWidget(b);
         return b;
     };
-    m_btnSave = makeButton("btnSave", QStringLiteral("&Save"));
-    m_btnNew = makeButton("btnNew", QStringLiteral("&New"));
-    m_btnExit = makeButton("btnExit", QStringLiteral("&Exit"));
+    m_saveButton = makeButton("btnSave", QStringLiteral("&Save"));
+    m_newButton = makeButton("btnNew", QStringLiteral("&New"));
+    m_exitButton = makeButton("btnExit", QStringLiteral("&Exit"));
     buttonLayout->addStretch(1);
-    connect(m_btnSave, &QPushButton::clicked, this, &ContactEditDialog::onSaveClicked);
-    connect(m_btnNew, &QPushButton::clicked, this, &ContactEditDialog::onNewClicked);
-    connect(m_btnExit, &QPushButton::clicked, this, &ContactEditDialog::onExitClicked);
+    connect(m_saveButton, &QPushButton::clicked, this, &ContactEditDialog::onSaveClicked);
+    connect(m_newButton, &QPushButton::clicked, this, &ContactEditDialog::onNewClicked);
+    connect(m_exitButton, &QPushButton::clicked, this, &ContactEditDialog::onExitClicked);
+}
 
-    // Names and phones on the left, addresses and the rest on the right.
-    m_lblLastName = makeLabel(this, "lblLastName", QString());
-    m_lblFirstName = makeLabel(this, "lblFirstName", QString());
-    m_lblContact = makeLabel(this, "lblContact", QString());
-    m_lblHomePhone = makeLabel(this, "lblHomePhone", QString());
-    m_lblWorkPhone = makeLabel(this, "lblWorkPhone", QString());
+// Names, phones and the note; the captions of the first five follow the entry type.
+QGridLayout* ContactEditDialog::buildNamesColumn() {
+    m_lastNameLabel = makeLabel(this, "lblLastName", QString());
+    m_firstNameLabel = makeLabel(this, "lblFirstName", QString());
+    m_contactLabel = makeLabel(this, "lblContact", QString());
+    m_homePhoneLabel = makeLabel(this, "lblHomePhone", QString());
+    m_workPhoneLabel = makeLabel(this, "lblWorkPhone", QString());
     auto* left = new QGridLayout;
     int row = 0;
-    left->addWidget(makeLabel(this, "lblCategory", QStringLiteral("Category")), row, 0);
-    left->addWidget(m_cmbCategory, row++, 1);
-    left->addWidget(m_lblLastName, row, 0);
-    left->addWidget(edtLastName, row++, 1);
-    left->addWidget(m_lblFirstName, row, 0);
-    left->addWidget(edtFirstName, row++, 1);
-    left->addWidget(m_lblContact, row, 0);
-    left->addWidget(edtContact, row++, 1);
-    left->addWidget(m_lblHomePhone, row, 0);
-    left->addWidget(edtHomePhone, row++, 1);
-    left->addWidget(m_lblWorkPhone, row, 0);
-    left->addWidget(edtWorkPhone, row++, 1);
-    left->addWidget(makeLabel(this, "lblFax", QStringLiteral("Fax")), row, 0);
-    left->addWidget(edtFax, row++, 1);
-    left->addWidget(makeLabel(this, "lblAlternate", QStringLiteral("Other")), row, 0);
-    left->addWidget(edtAlternate, row++, 1);
-    left->addWidget(makeLabel(this, "lblNotes", QStringLiteral("Notes")), row, 0, Qt::AlignTop);
-    left->addWidget(m_memNotes, row++, 1);
+    auto addRow = [&](QLabel* label, QWidget* input, Qt::Alignment labelAlignment = {}) {
+        left->addWidget(label, row, 0, labelAlignment);
+        left->addWidget(input, row++, 1);
+    };
+    addRow(makeLabel(this, "lblCategory", QStringLiteral("Category")), m_categoryBox);
+    addRow(m_lastNameLabel, inputFor(Contact::LastName));
+    addRow(m_firstNameLabel, inputFor(Contact::FirstName));
+    addRow(m_contactLabel, inputFor(Contact::ContactField));
+    addRow(m_homePhoneLabel, inputFor(Contact::HomePhone));
+    addRow(m_workPhoneLabel, inputFor(Contact::BusinessPhone));
+    addRow(makeLabel(this, "lblFax", QStringLiteral("Fax")), inputFor(Contact::Fax));
+    addRow(makeLabel(this, "lblAlternate", QStringLiteral("Other")), inputFor(Contact::AlternatePhone));
+    addRow(makeLabel(this, "lblNotes", QStringLiteral("Notes")), m_notesEdit, Qt::AlignTop);
     left->setColumnMinimumWidth(1, 260);
     // Room for both sets of captions, so switching the entry type does not resize the dialog.
     int captionWidth = 0;
     for (const char* caption : {"Last Name", "First Name", "Company", "Home", "Work", "Business", "Contact 1",
                                 "Contact 2", "Phone", "Data", "Category"})
-        captionWidth = qMax(captionWidth, m_lblLastName->fontMetrics().horizontalAdvance(QLatin1String(caption)));
+        captionWidth = qMax(captionWidth, m_lastNameLabel->fontMetrics().horizontalAdvance(QLatin1String(caption)));
     left->setColumnMinimumWidth(0, captionWidth + 4);
+    return left;
+}
 
+QGridLayout* ContactEditDialog::buildAddressColumn() {
     auto* right = new QGridLayout;
-    row = 0;
-    right->addWidget(makeLabel(this, "lblAddress", QStringLiteral("Address")), row, 0);
-    right->addWidget(edtAddressOne, row++, 1, 1, 3);
-    right->addWidget(edtAddressTwo, row++, 1, 1, 3);
-    right->addWidget(makeLabel(this, "lblCity", QStringLiteral("City")), row, 0);
-    right->addWidget(edtCity, row++, 1, 1, 3);
+    int row = 0;
+    auto addRow = [&](QLabel* label, const QString& field) {
+        if (label)
+            right->addWidget(label, row, 0);
+        right->addWidget(inputFor(field), row++, 1, 1, 3);
+    };
+    addRow(makeLabel(this, "lblAddress", QStringLiteral("Address")), Contact::AddressOne);
+    addRow(nullptr, Contact::AddressTwo);
+    addRow(makeLabel(this, "lblCity", QStringLiteral("City")), Contact::City);
     right->addWidget(makeLabel(this, "lblState", QStringLiteral("State")), row, 0);
-    right->addWidget(m_cmbState, row, 1);
+    right->addWidget(m_stateBox, row, 1);
     right->addWidget(makeLabel(this, "lblZip", QStringLiteral("Zip Code")), row, 2, Qt::AlignRight);
-    right->addWidget(edtZip, row++, 3);
-    right->addWidget(makeLabel(this, "lblCountry", QStringLiteral("Country")), row, 0);
-    right->addWidget(edtCountry, row++, 1, 1, 3);
-    right->addWidget(makeLabel(this, "lblEmail", QStringLiteral("Email")), row, 0);
-    right->addWidget(edtEmail, row++, 1, 1, 3);
-    right->addWidget(makeLabel(this, "lblUser1", QStringLiteral("Web Site")), row, 0);
-    right->addWidget(edtUser1, row++, 1, 1, 3);
-    right->addWidget(makeLabel(this, "lblUser2", QStringLiteral("Birthdate")), row, 0);
-    right->addWidget(edtUser2, row++, 1, 1, 3);
-    right->addWidget(makeLabel(this, "lblUser3", QStringLiteral("Next Meeting")), row, 0);
-    right->addWidget(edtUser3, row++, 1, 1, 3);
+    right->addWidget(inputFor(Contact::Zip), row++, 3);
+    addRow(makeLabel(this, "lblCountry", QStringLiteral("Country")), Contact::Country);
+    addRow(makeLabel(this, "lblEmail", QStringLiteral("Email")), Contact::EMail);
+    addRow(makeLabel(this, "lblUser1", QStringLiteral("Web Site")), Contact::User1);
+    addRow(makeLabel(this, "lblUser2", QStringLiteral("Birthdate")), Contact::User2);
+    addRow(makeLabel(this, "lblUser3", QStringLiteral("Next Meeting")), Contact::User3);
     right->setRowStretch(row, 1);
     right->setColumnStretch(1, 1);
     right->setColumnStretch(3, 2);
     right->setColumnMinimumWidth(1, 70);
     right->setColumnMinimumWidth(3, 110);
+    return right;
+}
 
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left, 1);
-    columns->addSpacing(12);
-    columns->addLayout(right, 1);
-
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(m_grpEntryType);
-    top->addLayout(columns);
-    top->addWidget(m_pnlButtons);
-    top->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: not resizable
-
-    QWidget* previous = m_rbBusiness;
-    setTabOrder(m_rbPersonal, m_rbBusiness);
+void ContactEditDialog::setTabOrders() {
+    QWidget* previous = m_businessButton;
+    setTabOrder(m_personalButton, m_businessButton);
     for (const Binding& b : std::as_const(m_bindings)) {
         setTabOrder(previous, b.input);
         previous = b.input;
     }
-    setTabOrder(previous, m_btnSave);
-    setTabOrder(m_btnSave, m_btnNew);
-    setTabOrder(m_btnNew, m_btnExit);
+    setTabOrder(previous, m_saveButton);
+    setTabOrder(m_saveButton, m_newButton);
+    setTabOrder(m_newButton, m_exitButton);
+}
 
-    showPersonalLabels();
+QWidget* ContactEditDialog::inputFor(const QString& field) const {
+    for (const Binding& b : m_bindings)
+        if (b.field == field)
+            return b.input;
+    return nullptr;
 }
 
 ContactEditDialog::~ContactEditDialog() = default;
 
 Cursor& ContactEditDialog::cursor() const { return *m_data.contacts(); }
 
-QLineEdit* ContactEditDialog::addLineEdit(const char* name, const QString& field) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QLatin1String(name));
-    const int width = fieldWidth(field);
-    if (width > 0)
-        e->setMaxLength(width);
-    m_bindings << Binding{e, field};
-    return e;
+void ContactEditDialog::addLineEdits(std::initializer_list<std::pair<const char*, QString>> inputs) {
+    for (const auto& [name, field] : inputs) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        const int width = fieldWidth(field);
+        if (width > 0)
+            e->setMaxLength(width);
+        m_bindings << Binding{e, field};
+    }
 }
 
 QString ContactEditDialog::inputText(int binding) const {
@@ -291,7 +305,7 @@ void ContactEditDialog::loadFromRecord() {
     Cursor& c = cursor();
     for (int i = 0; i < m_bindings.size(); ++i) {
         QString text = c.isOpen() ? c.text(m_bindings.at(i).field) : QString();
-        if (m_bindings.at(i).input == m_memNotes) {
+        if (m_bindings.at(i).input == m_notesEdit) {
             m_notesCrLf = text.contains(QLatin1String("\r\n"));
             text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         }
@@ -315,7 +329,7 @@ void ContactEditDialog::writeField(int binding) {
         return;
     const QString& field = m_bindings.at(binding).field;
     QString text = inputText(binding);
-    if (m_bindings.at(binding).input == m_memNotes && m_notesCrLf)
+    if (m_bindings.at(binding).input == m_notesEdit && m_notesCrLf)
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     try {
         if (c.text(field) != text)
@@ -334,34 +348,34 @@ void ContactEditDialog::takeFieldSnapshot() {
 void ContactEditDialog::fillCategoryChoices() {
     const bool wasLoading = m_loading;
     m_loading = true;
-    const QString text = m_cmbCategory->currentText();
-    m_cmbCategory->clear();
-    m_cmbCategory->addItems(m_data.categoryList().mid(1));
-    m_cmbCategory->setCurrentIndex(m_cmbCategory->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    m_cmbCategory->setEditText(text);
+    const QString text = m_categoryBox->currentText();
+    m_categoryBox->clear();
+    m_categoryBox->addItems(m_data.categoryList().mid(1));
+    m_categoryBox->setCurrentIndex(m_categoryBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_categoryBox->setEditText(text);
     m_loading = wasLoading;
 }
 
 void ContactEditDialog::showPersonalLabels() {
-    m_lblLastName->setText(QStringLiteral("Last Name"));
-    m_lblFirstName->setText(QStringLiteral("First Name"));
-    m_lblContact->setText(QStringLiteral("Company"));
-    m_lblHomePhone->setText(QStringLiteral("Home"));
-    m_lblWorkPhone->setText(QStringLiteral("Work"));
+    m_lastNameLabel->setText(QStringLiteral("Last Name"));
+    m_firstNameLabel->setText(QStringLiteral("First Name"));
+    m_contactLabel->setText(QStringLiteral("Company"));
+    m_homePhoneLabel->setText(QStringLiteral("Home"));
+    m_workPhoneLabel->setText(QStringLiteral("Work"));
 }
 
 void ContactEditDialog::showBusinessLabels() {
-    m_lblLastName->setText(QStringLiteral("Business"));
-    m_lblFirstName->setText(QStringLiteral("Contact 1"));
-    m_lblContact->setText(QStringLiteral("Contact 2"));
-    m_lblHomePhone->setText(QStringLiteral("Phone"));
-    m_lblWorkPhone->setText(QStringLiteral("Data"));
+    m_lastNameLabel->setText(QStringLiteral("Business"));
+    m_firstNameLabel->setText(QStringLiteral("Contact 1"));
+    m_contactLabel->setText(QStringLiteral("Contact 2"));
+    m_homePhoneLabel->setText(QStringLiteral("Phone"));
+    m_workPhoneLabel->setText(QStringLiteral("Data"));
 }
 
 // The flag follows the entry type selection. A click that changes it counts as a change; leaving the
 // group only brings the flag in line (a new record gets "N").
 void ContactEditDialog::setFlagFromSelection(bool asClick) {
-    const bool business = m_rbBusiness->isChecked();
+    const bool business = m_businessButton->isChecked();
     const QString flag = business ? QStringLiteral("Y") : QStringLiteral("N");
     Cursor& c = cursor();
     if (c.isOpen() && c.state() != Cursor::State::Browse) {
@@ -384,14 +398,14 @@ void ContactEditDialog::setFlagFromSelection(bool asClick) {
 void ContactEditDialog::showEntryType() {
     const Cursor& c = cursor();
     const bool business = c.isOpen() && c.text(Contact::BusinessFlag) == QLatin1String("Y");
-    (business ? m_rbBusiness : m_rbPersonal)->setChecked(true);
+    (business ? m_businessButton : m_personalButton)->setChecked(true);
     if (business)
         showBusinessLabels();
     else
         showPersonalLabels();
 }
 
-void ContactEditDialog::focusButtonBar() { m_pnlButtons->setFocus(Qt::OtherFocusReason); }
+void ContactEditDialog::focusButtonBar() { m_buttonPanel->setFocus(Qt::OtherFocusReason); }
 
 void ContactEditDialog::discardRecord() {
     if (cursor().isOpen())
@@ -421,7 +435,7 @@ void ContactEditDialog::onSaveClicked() {
     if (!c.isOpen() || c.state() == Cursor::State::Browse || !c.modified())
         return;
     setFlagFromSelection(true);
-    m_lastSaveOk = false;
+    m_lastSaveSucceeded = false;
     try {
         c.post();
     } catch (const EngineError& e) {
@@ -440,19 +454,19 @@ void ContactEditDialog::onSaveClicked() {
         return;
     }
     fillCategoryChoices();
-    m_lastSaveOk = true;
-    m_data.editedRowKey = m_data.currentRowKey();
+    m_lastSaveSucceeded = true;
+    m_data.setEditedRowKey(m_data.currentRowKey());
     takeFieldSnapshot();
 }
 
 void ContactEditDialog::onNewClicked() {
     focusButtonBar();
-    m_lastSaveOk = true;
+    m_lastSaveSucceeded = true;
     const Confirm answer = confirmUnsavedChanges();
     if (answer == Confirm::Cancelled)
         return;
     // A save that failed keeps the user's record on screen; starting a new one would throw it away.
-    if (answer == Confirm::Saved && !m_lastSaveOk)
+    if (answer == Confirm::Saved && !m_lastSaveSucceeded)
         return;
     Cursor& c = cursor();
     try {
@@ -463,7 +477,7 @@ void ContactEditDialog::onNewClicked() {
         Prompt::current().error(e.message());
         return;
     }
-    m_rbPersonal->setChecked(true);
+    m_personalButton->setChecked(true);
     showPersonalLabels();
     loadFromRecord();
     takeFieldSnapshot();
@@ -471,9 +485,9 @@ void ContactEditDialog::onNewClicked() {
 
 void ContactEditDialog::onExitClicked() {
     focusButtonBar();
-    m_lastSaveOk = true;
+    m_lastSaveSucceeded = true;
     const Confirm answer = confirmUnsavedChanges();
-    if (answer == Confirm::Cancelled || (answer == Confirm::Saved && !m_lastSaveOk))
+    if (answer == Confirm::Cancelled || (answer == Confirm::Saved && !m_lastSaveSucceeded))
         return;
     m_closingByExit = true;
     accept();
@@ -486,7 +500,7 @@ void ContactEditDialog::showEvent(QShowEvent* event) {
     fillCategoryChoices();
     showEntryType();
     QDialog::showEvent(event);
-    (m_rbBusiness->isChecked() ? m_rbBusiness : m_rbPersonal)->setFocus(Qt::OtherFocusReason);
+    (m_businessButton->isChecked() ? m_businessButton : m_personalButton)->setFocus(Qt::OtherFocusReason);
 }
 
 void ContactEditDialog::reject() {
@@ -505,9 +519,9 @@ void ContactEditDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ContactEditDialog::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == m_rbPersonal || watched == m_rbBusiness) && event->type() == QEvent::FocusOut) {
+    if ((watched == m_personalButton || watched == m_businessButton) && event->type() == QEvent::FocusOut) {
         QWidget* next = QApplication::focusWidget();
-        if (next != m_rbPersonal && next != m_rbBusiness)
+        if (next != m_personalButton && next != m_businessButton)
             setFlagFromSelection(false);
     }
     return QDialog::eventFilter(watched, event);

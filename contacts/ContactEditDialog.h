@@ -3,9 +3,12 @@
 #include <QDialog>
 #include <QStringList>
 #include <QVector>
+#include <initializer_list>
+#include <utility>
 
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -33,7 +36,7 @@ public:
     static const QStringList& stateCodes();
 
     bool entryChanged() const { return m_entryChanged; }
-    bool lastSaveSucceeded() const { return m_lastSaveOk; }
+    bool lastSaveSucceeded() const { return m_lastSaveSucceeded; }
 
     void takeFieldSnapshot();
     void fillCategoryChoices();
@@ -61,7 +64,15 @@ private:
     };
 
     Cursor& cursor() const;
-    QLineEdit* addLineEdit(const char* name, const QString& field);
+    void buildEntryTypeBox();
+    void buildInputs();
+    void buildButtonBar();
+    QGridLayout* buildNamesColumn();
+    QGridLayout* buildAddressColumn();
+    void setTabOrders();
+    QWidget* inputFor(const QString& field) const;
+    // Line inputs named `first`, each bound to the field `second`, in tab order.
+    void addLineEdits(std::initializer_list<std::pair<const char*, QString>> inputs);
     QString inputText(int binding) const;
     void setInputText(int binding, const QString& text);
     void loadFromRecord();
@@ -77,25 +88,25 @@ private:
     QStringList m_snapshot;
     bool m_entryChanged = false;
     bool m_closingByExit = false;
-    bool m_lastSaveOk = false;
+    bool m_lastSaveSucceeded = false;
     bool m_loading = false;
     bool m_notesCrLf = false; // the note came with CR LF line ends; keep them when writing it back
 
-    QGroupBox* m_grpEntryType = nullptr;
-    QRadioButton* m_rbPersonal = nullptr;
-    QRadioButton* m_rbBusiness = nullptr;
-    QComboBox* m_cmbCategory = nullptr;
-    QComboBox* m_cmbState = nullptr;
-    QPlainTextEdit* m_memNotes = nullptr;
-    QLabel* m_lblLastName = nullptr;
-    QLabel* m_lblFirstName = nullptr;
-    QLabel* m_lblContact = nullptr;
-    QLabel* m_lblHomePhone = nullptr;
-    QLabel* m_lblWorkPhone = nullptr;
-    QFrame* m_pnlButtons = nullptr;
-    QPushButton* m_btnSave = nullptr;
-    QPushButton* m_btnNew = nullptr;
-    QPushButton* m_btnExit = nullptr;
+    QGroupBox* m_entryTypeBox = nullptr;
+    QRadioButton* m_personalButton = nullptr;
+    QRadioButton* m_businessButton = nullptr;
+    QComboBox* m_categoryBox = nullptr;
+    QComboBox* m_stateBox = nullptr;
+    QPlainTextEdit* m_notesEdit = nullptr;
+    QLabel* m_lastNameLabel = nullptr;
+    QLabel* m_firstNameLabel = nullptr;
+    QLabel* m_contactLabel = nullptr;
+    QLabel* m_homePhoneLabel = nullptr;
+    QLabel* m_workPhoneLabel = nullptr;
+    QFrame* m_buttonPanel = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_newButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
 };
 
 } // namespace ks

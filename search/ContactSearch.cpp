@@ -12,19 +12,19 @@ namespace ks {
 ContactSearch::ContactSearch(ContactStore& data) : m_data(data) {}
 
 Cursor& ContactSearch::source() const {
-    Cursor& aux = *m_data.scanCursor();
-    if (!aux.isOpen())
-        aux.open();
-    return aux;
+    Cursor& scan = *m_data.scanCursor();
+    if (!scan.isOpen())
+        scan.open();
+    return scan;
 }
 
 QVector<ContactSearch::Match> ContactSearch::find(const Request& request) const {
     if (request.text.isEmpty())
         return {};
-    Cursor& aux = source();
-    auto table = aux.table();
+    Cursor& scan = source();
+    auto table = scan.table();
     QList<int> fields;
-    for (const QString& name : aux.fieldNames())
+    for (const QString& name : scan.fieldNames())
         if (request.allFields || request.fields.contains(name, Qt::CaseInsensitive))
             fields << table->fieldIndex(name);
     // Scanning in stored order and then taking the row key order from the index alone is about twice
@@ -47,8 +47,8 @@ QVector<ContactSearch::Match> ContactSearch::find(const Request& request) const 
 }
 
 int ContactSearch::recordCount() const {
-    Cursor& aux = source();
-    return aux.filtered() ? int(aux.table()->rowCount()) : aux.recordCount();
+    Cursor& scan = source();
+    return scan.filtered() ? int(scan.table()->rowCount()) : scan.recordCount();
 }
 
 QStringList ContactSearch::fieldNames() const { return source().fieldNames(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/ViewHost.h"
+#include "store/MatchList.h"
 #include "store/engine/Table.h"
 
 #include <QAbstractTableModel>

@@ -1,8 +1,8 @@
 #include "search/SearchCommand.h"
 
 #include "common/Prompt.h"
-#include "print/JobFrame.h"
-#include "print/ViewHost.h"
+#include "store/JobFrame.h"
+#include "store/ViewHost.h"
 #include "search/SearchHost.h"
 #include "search/SearchDialog.h"
 #include "contacts/ContactHost.h"

@@ -1,8 +1,8 @@
 #include "search/SearchDialog.h"
 
 #include "common/Prompt.h"
-#include "print/JobFrame.h"
-#include "print/ViewHost.h"
+#include "store/JobFrame.h"
+#include "store/ViewHost.h"
 #include "search/SearchHost.h"
 #include "contacts/ContactHost.h"
 #include "store/ContactSchema.h"
@@ -45,111 +45,133 @@ SearchDialog::SearchDialog(ContactStore& store, ViewHost& view, ContactHost& hos
     setModal(true);
     m_model->setColumns(columns);
 
-    m_txtSearch = new QLineEdit(this);
-    m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    m_btnStartSearch = makeButton(this, "btnStartSearch", QStringLiteral("&Start Search"));
-    m_lblMatching = new QLabel(this);
-    m_lblMatching->setObjectName(QStringLiteral("lblMatching"));
-    m_lblMatching->setMinimumWidth(120);
+    QHBoxLayout* searchRow = buildSearchRow();
+    QGroupBox* fieldsBox = buildFieldsBox();
+    buildMatchTable();
+    QHBoxLayout* bottom = buildBottomRow();
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(searchRow);
+    top->addWidget(fieldsBox);
+    top->addWidget(m_matchTable, 1);
+    top->addLayout(bottom);
+    setFixedSize(940, 600); // a single border: the dialog keeps its size
+
+    buildPrintMenu();
+    connectButtons();
+}
+
+QHBoxLayout* SearchDialog::buildSearchRow() {
+    m_searchText = new QLineEdit(this);
+    m_searchText->setObjectName(QStringLiteral("txtSearch"));
+    m_startSearchButton = makeButton(this, "btnStartSearch", QStringLiteral("&Start Search"));
+    m_matchCountLabel = new QLabel(this);
+    m_matchCountLabel->setObjectName(QStringLiteral("lblMatching"));
+    m_matchCountLabel->setMinimumWidth(120);
     auto* searchFor = new QLabel(QStringLiteral("Search For"), this);
     searchFor->setObjectName(QStringLiteral("lblSearchFor"));
-    searchFor->setBuddy(m_txtSearch);
+    searchFor->setBuddy(m_searchText);
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(searchFor);
-    searchRow->addWidget(m_txtSearch, 1);
-    searchRow->addWidget(m_btnStartSearch);
+    searchRow->addWidget(m_searchText, 1);
+    searchRow->addWidget(m_startSearchButton);
     searchRow->addSpacing(24);
     auto* matchingItems = new QLabel(QStringLiteral("Matching Items"), this);
     matchingItems->setObjectName(QStringLiteral("lblMatchingItems"));
     searchRow->addWidget(matchingItems);
-    searchRow->addWidget(m_lblMatching);
+    searchRow->addWidget(m_matchCountLabel);
+    return searchRow;
+}
 
-    auto* grpFields = new QGroupBox(QStringLiteral("Search Fields"), this);
-    grpFields->setObjectName(QStringLiteral("grpSearchFields"));
-    m_cmbSearchField = new QComboBox(grpFields);
-    m_cmbSearchField->setObjectName(QStringLiteral("cmbSearchField"));
-    m_cmbSearchField->setMinimumWidth(200);
-    m_cmbSearchField->setMaxVisibleItems(20);
-    m_btnAddField = makeButton(grpFields, "btnAddField", QStringLiteral("&Add Field"));
-    m_btnRemoveField = makeButton(grpFields, "btnRemoveField", QStringLiteral("&Remove Field"));
-    m_btnClearFields = makeButton(grpFields, "btnClearFields", QStringLiteral("&Clear Fields"));
-    m_ListBox1 = new QListWidget(grpFields);
-    m_ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    m_ListBox1->setFixedHeight(72);
-    m_chkAllFields = new QCheckBox(QStringLiteral("All Fields"), grpFields);
-    m_chkAllFields->setObjectName(QStringLiteral("chkAllFields"));
-    m_chkMatchCase = new QCheckBox(QStringLiteral("Match Case"), grpFields);
-    m_chkMatchCase->setObjectName(QStringLiteral("chkMatchCase"));
+// The fields to search: a choice of field, the chosen list and its buttons, the two switches.
+QGroupBox* SearchDialog::buildFieldsBox() {
+    auto* box = new QGroupBox(QStringLiteral("Search Fields"), this);
+    box->setObjectName(QStringLiteral("grpSearchFields"));
+    m_fieldChoice = new QComboBox(box);
+    m_fieldChoice->setObjectName(QStringLiteral("cmbSearchField"));
+    m_fieldChoice->setMinimumWidth(200);
+    m_fieldChoice->setMaxVisibleItems(20);
+    m_addFieldButton = makeButton(box, "btnAddField", QStringLiteral("&Add Field"));
+    m_removeFieldButton = makeButton(box, "btnRemoveField", QStringLiteral("&Remove Field"));
+    m_clearFieldsButton = makeButton(box, "btnClearFields", QStringLiteral("&Clear Fields"));
+    m_searchFieldList = new QListWidget(box);
+    m_searchFieldList->setObjectName(QStringLiteral("ListBox1"));
+    m_searchFieldList->setFixedHeight(72);
+    m_allFieldsCheck = new QCheckBox(QStringLiteral("All Fields"), box);
+    m_allFieldsCheck->setObjectName(QStringLiteral("chkAllFields"));
+    m_matchCaseCheck = new QCheckBox(QStringLiteral("Match Case"), box);
+    m_matchCaseCheck->setObjectName(QStringLiteral("chkMatchCase"));
     auto* fieldButtons = new QVBoxLayout;
-    fieldButtons->addWidget(m_btnAddField);
-    fieldButtons->addWidget(m_btnRemoveField);
-    fieldButtons->addWidget(m_btnClearFields);
+    for (QPushButton* button : {m_addFieldButton, m_removeFieldButton, m_clearFieldsButton})
+        fieldButtons->addWidget(button);
     fieldButtons->addStretch(1);
     auto* checks = new QVBoxLayout;
-    checks->addWidget(m_chkAllFields);
-    checks->addWidget(m_chkMatchCase);
+    checks->addWidget(m_allFieldsCheck);
+    checks->addWidget(m_matchCaseCheck);
     checks->addStretch(1);
-    auto* fieldsLayout = new QGridLayout(grpFields);
-    fieldsLayout->addWidget(m_cmbSearchField, 0, 0, Qt::AlignTop);
+    auto* fieldsLayout = new QGridLayout(box);
+    fieldsLayout->addWidget(m_fieldChoice, 0, 0, Qt::AlignTop);
     fieldsLayout->addLayout(fieldButtons, 0, 1);
-    fieldsLayout->addWidget(m_ListBox1, 0, 2);
+    fieldsLayout->addWidget(m_searchFieldList, 0, 2);
     fieldsLayout->addLayout(checks, 0, 3);
     fieldsLayout->setColumnStretch(2, 1);
+    return box;
+}
 
-    m_stgFound = new QTableView(this);
-    m_stgFound->setObjectName(QStringLiteral("stgFound"));
-    m_stgFound->setModel(m_model.get());
-    m_stgFound->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_stgFound->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_stgFound->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_stgFound->setWordWrap(false);
-    m_stgFound->verticalHeader()->hide();
-    m_stgFound->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_stgFound->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    m_stgFound->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_stgFound->horizontalHeader()->setHighlightSections(false);
-    m_stgFound->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_stgFound->horizontalHeader()->setDefaultSectionSize(64);
+void SearchDialog::buildMatchTable() {
+    m_matchTable = new QTableView(this);
+    m_matchTable->setObjectName(QStringLiteral("stgFound"));
+    m_matchTable->setModel(m_model.get());
+    m_matchTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_matchTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_matchTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_matchTable->setWordWrap(false);
+    m_matchTable->verticalHeader()->hide();
+    m_matchTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_matchTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    m_matchTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_matchTable->horizontalHeader()->setHighlightSections(false);
+    m_matchTable->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_matchTable->horizontalHeader()->setDefaultSectionSize(64);
     sizeColumns();
+}
 
-    m_btnGoToRecord = makeButton(this, "btnGoToRecord", QStringLiteral("&Go To Record"));
-    m_btnPrintMatches = makeButton(this, "btnPrintMatches", QStringLiteral("&Print Matches"));
-    m_btnMoveMatches = makeButton(this, "btnMoveMatches", QStringLiteral("&Move Matches To This Category"));
-    m_cmbChangeToCategory = new QComboBox(this);
-    m_cmbChangeToCategory->setObjectName(QStringLiteral("cmbChangeToCategory"));
-    m_cmbChangeToCategory->setEditable(true);
-    m_cmbChangeToCategory->setInsertPolicy(QComboBox::NoInsert);
-    if (m_cmbChangeToCategory->completer())
-        m_cmbChangeToCategory->completer()->setCaseSensitivity(Qt::CaseSensitive);
-    m_cmbChangeToCategory->lineEdit()->setMaxLength(40);
-    m_cmbChangeToCategory->setMinimumWidth(200);
-    m_btnClose = makeButton(this, "btnClose", QStringLiteral("&Close"));
+QHBoxLayout* SearchDialog::buildBottomRow() {
+    m_goToRecordButton = makeButton(this, "btnGoToRecord", QStringLiteral("&Go To Record"));
+    m_printMatchesButton = makeButton(this, "btnPrintMatches", QStringLiteral("&Print Matches"));
+    m_moveMatchesButton = makeButton(this, "btnMoveMatches", QStringLiteral("&Move Matches To This Category"));
+    m_targetCategoryBox = new QComboBox(this);
+    m_targetCategoryBox->setObjectName(QStringLiteral("cmbChangeToCategory"));
+    m_targetCategoryBox->setEditable(true);
+    m_targetCategoryBox->setInsertPolicy(QComboBox::NoInsert);
+    if (m_targetCategoryBox->completer())
+        m_targetCategoryBox->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    m_targetCategoryBox->lineEdit()->setMaxLength(40);
+    m_targetCategoryBox->setMinimumWidth(200);
+    m_closeButton = makeButton(this, "btnClose", QStringLiteral("&Close"));
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_btnGoToRecord);
-    bottom->addWidget(m_btnPrintMatches);
+    bottom->addWidget(m_goToRecordButton);
+    bottom->addWidget(m_printMatchesButton);
     bottom->addSpacing(24);
-    bottom->addWidget(m_btnMoveMatches);
-    bottom->addWidget(m_cmbChangeToCategory);
+    bottom->addWidget(m_moveMatchesButton);
+    bottom->addWidget(m_targetCategoryBox);
     bottom->addStretch(1);
-    bottom->addWidget(m_btnClose);
+    bottom->addWidget(m_closeButton);
+    return bottom;
+}
 
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(searchRow);
-    top->addWidget(grpFields);
-    top->addWidget(m_stgFound, 1);
-    top->addLayout(bottom);
-    setFixedSize(940, 600); // a single border: the dialog keeps its size
-
-    m_pmPrint = new QMenu(this);
-    m_pmPrint->setObjectName(QStringLiteral("pmPrint"));
-    m_mnuEnvelopes = m_pmPrint->addAction(QStringLiteral("&Envelope(s)"));
-    m_mnuEnvelopes->setObjectName(QStringLiteral("mnuEnvelopes"));
-    QAction* labels = m_pmPrint->addAction(QStringLiteral("&Labels"));
+// "&Print Matches" opens this menu. Only the jobs that print a list of matches are enabled, and
+// only once their handler is set.
+void SearchDialog::buildPrintMenu() {
+    m_printMenu = new QMenu(this);
+    m_printMenu->setObjectName(QStringLiteral("pmPrint"));
+    m_envelopesAction = m_printMenu->addAction(QStringLiteral("&Envelope(s)"));
+    m_envelopesAction->setObjectName(QStringLiteral("mnuEnvelopes"));
+    QAction* labels = m_printMenu->addAction(QStringLiteral("&Labels"));
     labels->setObjectName(QStringLiteral("mnuLabels"));
-    QMenu* reports = m_pmPrint->addMenu(QStringLiteral("&Reports"));
+    QMenu* reports = m_printMenu->addMenu(QStringLiteral("&Reports"));
     reports->setObjectName(QStringLiteral("mnuReports"));
-    m_mnuAddresses = reports->addAction(QStringLiteral("&Addresses"));
-    m_mnuAddresses->setObjectName(QStringLiteral("mnuAddresses"));
+    m_addressesAction = reports->addAction(QStringLiteral("&Addresses"));
+    m_addressesAction->setObjectName(QStringLiteral("mnuAddresses"));
     QAction* byCategory = reports->addAction(QStringLiteral("Addresses by &Category w/Notes"));
     byCategory->setObjectName(QStringLiteral("mnuAddressesByCategory"));
     QAction* condensed = reports->addAction(QStringLiteral("C&ondensed Address Listing"));
@@ -159,32 +181,34 @@ SearchDialog::SearchDialog(ContactStore& store, ViewHost& view, ContactHost& hos
     // These jobs print the whole view, not a list of matches; they have no meaning here.
     for (QAction* a : {labels, byCategory, condensed, namesNotes})
         a->setEnabled(false);
-    m_mnuEnvelopes->setEnabled(false);
-    m_mnuAddresses->setEnabled(false);
-    connect(m_mnuEnvelopes, &QAction::triggered, this, [this] {
-        if (m_envelopes)
-            m_envelopes(matches());
+    m_envelopesAction->setEnabled(false);
+    m_addressesAction->setEnabled(false);
+    connect(m_envelopesAction, &QAction::triggered, this, [this] {
+        if (m_envelopeHandler)
+            m_envelopeHandler(matches());
     });
-    connect(m_mnuAddresses, &QAction::triggered, this, [this] {
-        if (m_addresses)
-            m_addresses(matches());
+    connect(m_addressesAction, &QAction::triggered, this, [this] {
+        if (m_addressListingHandler)
+            m_addressListingHandler(matches());
     });
+}
 
-    connect(m_btnStartSearch, &QPushButton::clicked, this, &SearchDialog::onStartSearchClicked);
-    connect(m_txtSearch, &QLineEdit::returnPressed, this, &SearchDialog::onStartSearchClicked);
-    connect(m_btnGoToRecord, &QPushButton::clicked, this, &SearchDialog::onGoToRecordClicked);
-    connect(m_btnMoveMatches, &QPushButton::clicked, this, &SearchDialog::onMoveMatchesClicked);
-    connect(m_btnPrintMatches, &QPushButton::clicked, this, &SearchDialog::onPrintMatchesClicked);
-    connect(m_btnAddField, &QPushButton::clicked, this, &SearchDialog::onAddFieldClicked);
-    connect(m_btnRemoveField, &QPushButton::clicked, this, &SearchDialog::onRemoveFieldClicked);
-    connect(m_btnClearFields, &QPushButton::clicked, this, &SearchDialog::onClearFieldsClicked);
-    connect(m_chkAllFields, &QCheckBox::clicked, this, &SearchDialog::onAllFieldsClicked);
-    connect(m_stgFound, &QTableView::doubleClicked, this, &SearchDialog::onMatchDoubleClicked);
-    connect(m_btnClose, &QPushButton::clicked, this, &SearchDialog::close);
+void SearchDialog::connectButtons() {
+    connect(m_startSearchButton, &QPushButton::clicked, this, &SearchDialog::onStartSearchClicked);
+    connect(m_searchText, &QLineEdit::returnPressed, this, &SearchDialog::onStartSearchClicked);
+    connect(m_goToRecordButton, &QPushButton::clicked, this, &SearchDialog::onGoToRecordClicked);
+    connect(m_moveMatchesButton, &QPushButton::clicked, this, &SearchDialog::onMoveMatchesClicked);
+    connect(m_printMatchesButton, &QPushButton::clicked, this, &SearchDialog::onPrintMatchesClicked);
+    connect(m_addFieldButton, &QPushButton::clicked, this, &SearchDialog::onAddFieldClicked);
+    connect(m_removeFieldButton, &QPushButton::clicked, this, &SearchDialog::onRemoveFieldClicked);
+    connect(m_clearFieldsButton, &QPushButton::clicked, this, &SearchDialog::onClearFieldsClicked);
+    connect(m_allFieldsCheck, &QCheckBox::clicked, this, &SearchDialog::onAllFieldsClicked);
+    connect(m_matchTable, &QTableView::doubleClicked, this, &SearchDialog::onMatchDoubleClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &SearchDialog::close);
 }
 
 SearchDialog::~SearchDialog() {
-    m_stgFound->setModel(nullptr);
+    m_matchTable->setModel(nullptr);
 }
 
 void SearchDialog::setGridColumns(const QList<MatchColumn>& columns) {
@@ -193,70 +217,70 @@ void SearchDialog::setGridColumns(const QList<MatchColumn>& columns) {
 }
 
 void SearchDialog::setEnvelopeHandler(std::function<void(const MatchList&)> handler) {
-    m_envelopes = std::move(handler);
-    m_mnuEnvelopes->setEnabled(bool(m_envelopes));
+    m_envelopeHandler = std::move(handler);
+    m_envelopesAction->setEnabled(bool(m_envelopeHandler));
 }
 
 void SearchDialog::setAddressListingHandler(std::function<void(const MatchList&)> handler) {
-    m_addresses = std::move(handler);
-    m_mnuAddresses->setEnabled(bool(m_addresses));
+    m_addressListingHandler = std::move(handler);
+    m_addressesAction->setEnabled(bool(m_addressListingHandler));
 }
 
 void SearchDialog::sizeColumns() {
-    QHeaderView* h = m_stgFound->horizontalHeader();
+    QHeaderView* h = m_matchTable->horizontalHeader();
     for (int c = 0; c < m_model->columnCount(); ++c)
         h->resizeSection(c, c == 0 ? 98 : c == 1 ? 92 : 64);
 }
 
 void SearchDialog::fillTargetCategories() {
-    const QString text = m_cmbChangeToCategory->currentText();
-    m_cmbChangeToCategory->clear();
-    m_cmbChangeToCategory->addItems(m_data.categoryList().mid(1));
-    m_cmbChangeToCategory->setCurrentIndex(-1);
-    m_cmbChangeToCategory->setEditText(text);
+    const QString text = m_targetCategoryBox->currentText();
+    m_targetCategoryBox->clear();
+    m_targetCategoryBox->addItems(m_data.categoryList().mid(1));
+    m_targetCategoryBox->setCurrentIndex(-1);
+    m_targetCategoryBox->setEditText(text);
 }
 
 void SearchDialog::showEvent(QShowEvent* event) {
     m_searchHost.setSearchGoTo(false);
     m_model->clear();
-    m_txtSearch->clear();
-    m_lblMatching->clear();
-    m_cmbChangeToCategory->setEditText(QString());
+    m_searchText->clear();
+    m_matchCountLabel->clear();
+    m_targetCategoryBox->setEditText(QString());
     fillTargetCategories();
-    m_chkAllFields->setChecked(true);
-    m_cmbSearchField->setEnabled(false);
+    m_allFieldsCheck->setChecked(true);
+    m_fieldChoice->setEnabled(false);
     try {
-        m_cmbSearchField->clear();
-        m_cmbSearchField->addItems(m_search.fieldNames());
+        m_fieldChoice->clear();
+        m_fieldChoice->addItems(m_search.fieldNames());
     } catch (const EngineError& e) {
         Prompt::current().error(e.message());
     }
-    m_cmbSearchField->setCurrentIndex(-1);
+    m_fieldChoice->setCurrentIndex(-1);
     QDialog::showEvent(event);
-    m_txtSearch->setFocus(Qt::OtherFocusReason);
+    m_searchText->setFocus(Qt::OtherFocusReason);
 }
 
 void SearchDialog::onStartSearchClicked() {
     m_model->clear();
     try {
         ContactSearch::Request request;
-        request.text = m_txtSearch->text();
-        request.allFields = m_chkAllFields->isChecked();
-        for (int i = 0; i < m_ListBox1->count(); ++i)
-            request.fields << m_ListBox1->item(i)->text();
-        request.matchCase = m_chkMatchCase->isChecked();
+        request.text = m_searchText->text();
+        request.allFields = m_allFieldsCheck->isChecked();
+        for (int i = 0; i < m_searchFieldList->count(); ++i)
+            request.fields << m_searchFieldList->item(i)->text();
+        request.matchCase = m_matchCaseCheck->isChecked();
         m_model->setMatches(m_search.source(), m_search.find(request));
-        m_lblMatching->setText(QStringLiteral("%1 of %2").arg(m_model->matchCount()).arg(m_search.recordCount()));
+        m_matchCountLabel->setText(QStringLiteral("%1 of %2").arg(m_model->matchCount()).arg(m_search.recordCount()));
     } catch (const EngineError& e) {
         Prompt::current().error(e.message());
     }
     // As in a grid of strings, a row is always chosen: the first match.
-    m_stgFound->setCurrentIndex(m_model->index(0, 0));
+    m_matchTable->setCurrentIndex(m_model->index(0, 0));
 }
 
 void SearchDialog::onGoToRecordClicked() {
-    const QModelIndexList rows = m_stgFound->selectionModel()->selectedRows();
-    goToMatch(rows.isEmpty() ? m_stgFound->currentIndex().row() : rows.constFirst().row());
+    const QModelIndexList rows = m_matchTable->selectionModel()->selectedRows();
+    goToMatch(rows.isEmpty() ? m_matchTable->currentIndex().row() : rows.constFirst().row());
 }
 
 void SearchDialog::onMatchDoubleClicked(const QModelIndex& index) {
@@ -286,7 +310,7 @@ void SearchDialog::goToMatch(int match) {
 }
 
 void SearchDialog::onMoveMatchesClicked() {
-    const QString category = m_cmbChangeToCategory->currentText();
+    const QString category = m_targetCategoryBox->currentText();
     try {
         m_search.moveToCategory(m_model->rowIds(), category);
         m_host.copyCategoryList();
@@ -300,23 +324,23 @@ void SearchDialog::onMoveMatchesClicked() {
 void SearchDialog::onPrintMatchesClicked() {
     if (m_model->matchCount() == 0)
         return;
-    m_pmPrint->popup(m_btnPrintMatches->mapToGlobal(QPoint(0, 0)));
+    m_printMenu->popup(m_printMatchesButton->mapToGlobal(QPoint(0, 0)));
 }
 
 void SearchDialog::onAddFieldClicked() {
-    const QString name = m_cmbSearchField->currentText();
-    if (m_ListBox1->findItems(name, Qt::MatchExactly).isEmpty())
-        m_ListBox1->addItem(name);
+    const QString name = m_fieldChoice->currentText();
+    if (m_searchFieldList->findItems(name, Qt::MatchExactly).isEmpty())
+        m_searchFieldList->addItem(name);
 }
 
 void SearchDialog::onRemoveFieldClicked() {
-    const int row = m_ListBox1->currentRow();
-    if (row >= 0 && m_ListBox1->item(row)->isSelected())
-        delete m_ListBox1->takeItem(row);
+    const int row = m_searchFieldList->currentRow();
+    if (row >= 0 && m_searchFieldList->item(row)->isSelected())
+        delete m_searchFieldList->takeItem(row);
 }
 
-void SearchDialog::onClearFieldsClicked() { m_ListBox1->clear(); }
+void SearchDialog::onClearFieldsClicked() { m_searchFieldList->clear(); }
 
-void SearchDialog::onAllFieldsClicked() { m_cmbSearchField->setEnabled(!m_chkAllFields->isChecked()); }
+void SearchDialog::onAllFieldsClicked() { m_fieldChoice->setEnabled(!m_allFieldsCheck->isChecked()); }
 
 } // namespace ks

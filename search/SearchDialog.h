@@ -10,6 +10,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -60,6 +62,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QHBoxLayout* buildSearchRow();
+    QGroupBox* buildFieldsBox();
+    void buildMatchTable();
+    QHBoxLayout* buildBottomRow();
+    void buildPrintMenu();
+    void connectButtons();
     void goToMatch(int match);
     void fillTargetCategories();
     void sizeColumns();
@@ -71,28 +79,28 @@ private:
     JobFrame& m_frame;
     ContactSearch m_search;
     std::unique_ptr<MatchTableModel> m_model;
-    std::function<void(const MatchList&)> m_envelopes;
-    std::function<void(const MatchList&)> m_addresses;
+    std::function<void(const MatchList&)> m_envelopeHandler;
+    std::function<void(const MatchList&)> m_addressListingHandler;
 
-    QLineEdit* m_txtSearch = nullptr;
-    QPushButton* m_btnStartSearch = nullptr;
-    QLabel* m_lblMatching = nullptr;
-    QComboBox* m_cmbSearchField = nullptr;
-    QPushButton* m_btnAddField = nullptr;
-    QPushButton* m_btnRemoveField = nullptr;
-    QPushButton* m_btnClearFields = nullptr;
-    QListWidget* m_ListBox1 = nullptr;
-    QCheckBox* m_chkAllFields = nullptr;
-    QCheckBox* m_chkMatchCase = nullptr;
-    QTableView* m_stgFound = nullptr;
-    QPushButton* m_btnGoToRecord = nullptr;
-    QPushButton* m_btnPrintMatches = nullptr;
-    QPushButton* m_btnMoveMatches = nullptr;
-    QComboBox* m_cmbChangeToCategory = nullptr;
-    QPushButton* m_btnClose = nullptr;
-    QMenu* m_pmPrint = nullptr;
-    QAction* m_mnuEnvelopes = nullptr;
-    QAction* m_mnuAddresses = nullptr;
+    QLineEdit* m_searchText = nullptr;
+    QPushButton* m_startSearchButton = nullptr;
+    QLabel* m_matchCountLabel = nullptr;
+    QComboBox* m_fieldChoice = nullptr;
+    QPushButton* m_addFieldButton = nullptr;
+    QPushButton* m_removeFieldButton = nullptr;
+    QPushButton* m_clearFieldsButton = nullptr;
+    QListWidget* m_searchFieldList = nullptr;
+    QCheckBox* m_allFieldsCheck = nullptr;
+    QCheckBox* m_matchCaseCheck = nullptr;
+    QTableView* m_matchTable = nullptr;
+    QPushButton* m_goToRecordButton = nullptr;
+    QPushButton* m_printMatchesButton = nullptr;
+    QPushButton* m_moveMatchesButton = nullptr;
+    QComboBox* m_targetCategoryBox = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QMenu* m_printMenu = nullptr;
+    QAction* m_envelopesAction = nullptr;
+    QAction* m_addressesAction = nullptr;
 };
 
 } // namespace ks

@@ -20,6 +20,11 @@ QStringList auxFieldNames() {
     return out;
 }
 
+const QStringList& rowKeyFieldNames() {
+    static const QStringList names{LastName, FirstName, HomePhone};
+    return names;
+}
+
 QList<IndexDef> indexes() {
     return {IndexDef{UniqueIndex, {LastName, FirstName, HomePhone}, {}, true, false},
             IndexDef{QStringLiteral("ACATEGORY"), {Category}, {}, false, false},

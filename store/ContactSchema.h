@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace ks {
 
@@ -43,6 +45,8 @@ inline const QString AllCategories = QStringLiteral("All Categories");
 QList<FieldDef> fields();
 // The first 20 (everything but RealPrint): the aux cursor's fields and the backup's columns.
 QStringList auxFieldNames();
+// The fields of a row key (RowKey), in key order: last name, first name, home phone.
+const QStringList& rowKeyFieldNames();
 // The six stored indexes.
 QList<IndexDef> indexes();
 // The tips table: one memo field "Tip" per record.
@@ -55,6 +59,7 @@ struct RowKey {
     QString firstName;
     QString homePhone;
     bool isBlank() const { return lastName.trimmed().isEmpty() && firstName.trimmed().isEmpty() && homePhone.trimmed().isEmpty(); }
+    QVariantList values() const { return {lastName, firstName, homePhone}; } // in field order
     bool operator==(const RowKey& o) const = default;
 };
 

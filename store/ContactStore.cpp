@@ -37,13 +37,13 @@ QStringList shippedTips() {
 
 ContactStore::ContactStore(const QString& directory, QObject* parent)
     : QObject(parent), m_connection(directory),
-      m_main(std::make_unique<Cursor>(m_connection, Contact::TableFile)),
-      m_aux(std::make_unique<Cursor>(m_connection, Contact::TableFile)) {
-    m_aux->setFieldNames(Contact::auxFieldNames());
+      m_contacts(std::make_unique<Cursor>(m_connection, Contact::TableFile)),
+      m_scanCursor(std::make_unique<Cursor>(m_connection, Contact::TableFile)) {
+    m_scanCursor->setFieldNames(Contact::auxFieldNames());
     instanceSlot() = this;
     ensureTables();
-    connect(m_main.get(), &Cursor::currentChanged, this, [this] {
-        if (m_main->isOpen() && m_aux->isOpen())
+    connect(m_contacts.get(), &Cursor::currentChanged, this, [this] {
+        if (m_contacts->isOpen() && m_scanCursor->isOpen())
             emit dataChanged();
     });
 }
@@ -71,37 +71,37 @@ void ContactStore::ensureTables() {
 }
 
 void ContactStore::openTables() {
-    m_main->open();
-    if (!m_main->hasField(Contact::RealPrint))
+    m_contacts->open();
+    if (!m_contacts->hasField(Contact::RealPrint))
         upgradeTable();
-    m_main->close();
-    m_main->open();
-    m_aux->close();
-    m_aux->open();
+    m_contacts->close();
+    m_contacts->open();
+    m_scanCursor->close();
+    m_scanCursor->open();
 }
 
 void ContactStore::upgradeTable() {
-    if (m_main->hasField(Contact::RealPrint))
+    if (m_contacts->hasField(Contact::RealPrint))
         return;
-    m_main->close();
-    m_aux->close();
+    m_contacts->close();
+    m_scanCursor->close();
     {
         auto table = m_connection.table(Contact::TableFile);
         table->addField(FieldDef{Contact::RealPrint, FieldType::Logical, 0, QString(), true});
     }
-    m_aux->open();
-    m_main->open();
-    m_main->refresh();
+    m_scanCursor->open();
+    m_contacts->open();
+    m_contacts->refresh();
     Prompt::current().info(QStringLiteral("Data has been brought up to latest version."));
 }
 
 void ContactStore::buildCategoryList() {
-    if (!m_aux->isOpen())
-        m_aux->open();
+    if (!m_scanCursor->isOpen())
+        m_scanCursor->open();
     QStringList list{Contact::AllCategories};
-    list << m_aux->table()->distinctValues(Contact::Category);
+    list << m_scanCursor->table()->distinctValues(Contact::Category);
     m_categories = list;
-    m_aux->setIndexFieldNames(Contact::RowKeyFields);
+    m_scanCursor->setIndexFieldNames(Contact::RowKeyFields);
     emit categoryListChanged();
 }
 
@@ -109,6 +109,6 @@ RowKey ContactStore::rowKeyOf(const Cursor& c) const {
     return RowKey{c.text(Contact::LastName), c.text(Contact::FirstName), c.text(Contact::HomePhone)};
 }
 
-RowKey ContactStore::currentRowKey() const { return rowKeyOf(*m_main); }
+RowKey ContactStore::currentRowKey() const { return rowKeyOf(*m_contacts); }
 
 } // namespace ks

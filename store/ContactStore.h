@@ -11,7 +11,7 @@ namespace ks {
 
 class Cursor;
 
-// The data module: the connection to the program directory, the two cursors on the contact table,
+// The contact data: the connection to the program directory, the two cursors on the contact table,
 // the category list and the values the windows share.
 class ContactStore : public QObject {
     Q_OBJECT
@@ -23,8 +23,8 @@ public:
     static ContactStore* instance(); // the one created last (nullptr when none)
 
     Connection& connection() { return m_connection; }
-    Cursor* contacts() const { return m_main.get(); }      // all 21 fields
-    Cursor* scanCursor() const { return m_aux.get(); }    // fields 1 to 20
+    Cursor* contacts() const { return m_contacts.get(); }     // all 21 fields
+    Cursor* scanCursor() const { return m_scanCursor.get(); } // fields 1 to 20
 
     // Opening at start-up: main cursor, upgrade when RealPrint is missing, reopen, aux cursor.
     // Throws EngineError when the table can't be opened.
@@ -38,8 +38,12 @@ public:
     RowKey currentRowKey() const;   // row key of the main cursor's current record
     RowKey rowKeyOf(const Cursor& c) const;
 
-    QString currentDisplayName;
-    RowKey editedRowKey;
+    // The name the main window shows for the current record.
+    const QString& currentDisplayName() const { return m_currentDisplayName; }
+    void setCurrentDisplayName(const QString& name) { m_currentDisplayName = name; }
+    // The record the edit dialog worked on, found again after it closes.
+    const RowKey& editedRowKey() const { return m_editedRowKey; }
+    void setEditedRowKey(const RowKey& key) { m_editedRowKey = key; }
 
 signals:
     // The data-change hook: the main cursor's current record or its data changed while both
@@ -51,9 +55,11 @@ private:
     void ensureTables();
 
     Connection m_connection;
-    std::unique_ptr<Cursor> m_main;
-    std::unique_ptr<Cursor> m_aux;
+    std::unique_ptr<Cursor> m_contacts;
+    std::unique_ptr<Cursor> m_scanCursor;
     QStringList m_categories;
+    QString m_currentDisplayName;
+    RowKey m_editedRowKey;
 };
 
 } // namespace ks

@@ -4,8 +4,8 @@
 #include "export/dialog/ExportDialogController.h"
 #include "export/dialog/ExportDialog.h" // the dialog keeps a guarded pointer to its window
 #include "export/engine/ExportValueFormats.h"
-#include "print/JobFrame.h"
-#include "print/ViewHost.h"
+#include "store/JobFrame.h"
+#include "store/ViewHost.h"
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"

@@ -3,6 +3,7 @@
 #include "store/engine/Dataset.h"
 #include "store/engine/Filter.h"
 #include "store/engine/RecordScan.h"
+#include "store/engine/RowId.h"
 
 #include <QCache>
 #include <QHash>
@@ -14,7 +15,6 @@ namespace ks {
 
 class Connection;
 class Table;
-using RowId = qint64;
 using Bookmark = RowId;
 
 // A position on one table: an order (index name or key-field list), a filter, a current record and

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/engine/RowId.h"
+
 #include <QVariant>
 #include <QVector>
 
@@ -8,7 +10,6 @@ struct sqlite3_stmt;
 namespace ks {
 
 class Table;
-using RowId = qint64;
 
 // Whole records read one after the other in the order of a view, with one statement that stays
 // open: how a long job walking the table from its first record reads it. The table closes its

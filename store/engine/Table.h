@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/engine/FieldDef.h"
+#include "store/engine/RowId.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -19,9 +20,9 @@ struct sqlite3_stmt;
 
 namespace ks {
 
+class EngineError;
 class Filter;
 class RecordScan;
-using RowId = qint64;
 
 // One open table file. Cursors share it; it tells them when its data changed so that they drop
 // their views. The program never sees SQL: everything goes through these operations.
@@ -123,6 +124,34 @@ private:
     sqlite3_stmt* prepareView(const QString& columns, const Filter& filter, const QString& indexName);
     void decodeRow(sqlite3_stmt* st, int firstColumn, QVector<QVariant>& record) const;
     std::optional<QVariant> lookupValue(int field, const QVariant& value) const;
+    EngineError noSuchField(const QString& name) const;
+    int requireField(const QString& name) const; // fieldIndex, or NoSuchField thrown
+    QString columnList(const QList<int>& fields) const; // quoted column names, comma separated
+    // A filter's value as the field's column holds it (text as given for string fields).
+    QVariant filterValue(int field, const QVariant& value) const;
+    // Runs `work` in a transaction (joining an outer one): committed when it returns, rolled back
+    // when it throws.
+    template <typename Work>
+    void inTransaction(Work&& work) {
+        beginTransaction();
+        try {
+            work();
+            commit();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    // Bulk work by row ids (TableBulk.cpp): the ids go into the temporary table temp.ks_ids, then
+    // `work` runs in one transaction with them.
+    void loadRowIds(const QVector<RowId>& ids);
+    template <typename Work>
+    void withRowIds(const QVector<RowId>& ids, Work&& work) {
+        inTransaction([&] {
+            loadRowIds(ids);
+            work();
+        });
+    }
     void forgetScan(RecordScan* scan);
     void closeScans(); // before the structure changes: open statements would lock it
     // Large appends in one transaction (TableBulkLoad.cpp).

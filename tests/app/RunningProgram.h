@@ -34,7 +34,7 @@ public:
     RunningProgram() {
         if (s.start() != ks::KestrumStartup::Outcome::Running)
             qFatal("the program did not start");
-        w = s.mainForm();
+        w = s.mainWindow();
     }
     ~RunningProgram() {
         if (!s.mainWindowClosed())

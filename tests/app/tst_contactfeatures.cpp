@@ -66,7 +66,7 @@ struct Running : kstest::PreparedHome, kstest::RunningProgram {
             qFatal("no widget %s", name);
         return found;
     }
-    ContactEditDialog* editForm() const { return find<ContactEditDialog>("TKestrumEditForm"); }
+    ContactEditDialog* editDialog() const { return find<ContactEditDialog>("TKestrumEditForm"); }
     SearchDialog* searchDialog() const { return find<SearchDialog>("TfrmSearch"); }
     // Every record of the table, as "last first phone category", in key order.
     QStringList table() const {
@@ -149,7 +149,7 @@ private slots:
         r.clickRow("Gus");
         r.clickRow("Ed", Qt::ControlModifier);
         QCOMPARE(r.currentFirstName(), QStringLiteral("Ed"));
-        ContactEditDialog* form = r.editForm();
+        ContactEditDialog* form = r.editDialog();
         whenShown(form, [form] {
             retype(form, "edtLastName", "Fisher");
             typeCategory(form, "cmbCategory", "Garden");
@@ -170,7 +170,7 @@ private slots:
 
     void addToAnEmptyTableLeavesTheNewEntryCurrent() {
         Running r(QList<Person>{});
-        ContactEditDialog* form = r.editForm();
+        ContactEditDialog* form = r.editDialog();
         whenShown(form, [form] {
             retype(form, "edtLastName", "Fisher");
             retype(form, "edtFirstName", "Ann");
@@ -187,7 +187,7 @@ private slots:
         Running r;
         r.chooseCategory("Family");
         r.clickRow("Di");
-        ContactEditDialog* form = r.editForm();
+        ContactEditDialog* form = r.editDialog();
         whenShown(form, [form] {
             retype(form, "edtFirstName", "Dora");
             click(form, "btnSave");
@@ -205,7 +205,7 @@ private slots:
 
     void duplicateKeyThenCorrection() {
         Running r;
-        ContactEditDialog* form = r.editForm();
+        ContactEditDialog* form = r.editDialog();
         QStringList shownAfterFirstSave;
         bool openAfterFirstSave = false;
         whenShown(form, [&] {

@@ -216,9 +216,9 @@ private slots:
             check->setChecked(true);
             clickChild(w, "btnOK");
         });
-        r.w->menus().m_mnuImportErrorsToFile->trigger();
+        r.w->menus().importErrorsToFileOption()->trigger();
         QVERIFY(r.w->saveImportErrorsToFile());
-        QVERIFY(r.w->menus().m_mnuImportErrorsToFile->isChecked());
+        QVERIFY(r.w->menus().importErrorsToFileOption()->isChecked());
     }
 
     // Backup while one category shows covers every contact and gives the view back; a restore

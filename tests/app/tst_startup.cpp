@@ -95,7 +95,7 @@ private slots:
         KestrumStartup s;
         QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
         qApp->removeEventFilter(&shows);
-        MainWindow& w = *s.mainForm();
+        MainWindow& w = *s.mainWindow();
 
         QVERIFY(shows.shown.contains(QStringLiteral("Form_Splash")));
         QCOMPARE(s.splash()->captionText(), QStringLiteral("Kestrum 2.20"));
@@ -140,9 +140,9 @@ private slots:
         qApp->removeEventFilter(&shows);
         QVERIFY(!shows.shown.contains(QStringLiteral("Form_Splash")));
         QVERIFY(started.msecsTo(home.clock->now()) >= 4000);
-        QVERIFY(!s.mainForm()->displaySplash());
-        QVERIFY(!s.mainForm()->displayTipAtStartup());
-        s.mainForm()->close();
+        QVERIFY(!s.mainWindow()->displaySplash());
+        QVERIFY(!s.mainWindow()->displayTipAtStartup());
+        s.mainWindow()->close();
         QVERIFY(iniEntries(home.ini()).contains("Options/DisplaySplashAtStartup=0"));
         QVERIFY(iniEntries(home.ini()).contains("TipSettings/DisplayAtStartup=0")); // other keys are kept
     }
@@ -179,11 +179,11 @@ private slots:
         {
             KestrumStartup s;
             QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
-            MainWindow& w = *s.mainForm();
-            w.menus().m_mnuShowCaptions->trigger();
+            MainWindow& w = *s.mainWindow();
+            w.menus().showCaptionsOption()->trigger();
             QVERIFY(!w.captionsShown());
-            w.menus().m_mnuDisplaySplash->trigger();
-            w.menus().m_mnuAutoImport->trigger();
+            w.menus().displaySplashOption()->trigger();
+            w.menus().autoImportOption()->trigger();
             const int city = w.grid().gridModel().columnOfField(Contact::City);
             emit w.grid().horizontalHeader()->sectionClicked(city);
             QCOMPARE(columnValues(w, Contact::City), (QStringList{"Austin", "Munich", "Zurich"}));
@@ -198,9 +198,9 @@ private slots:
 
         KestrumStartup s;
         QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
-        MainWindow& w = *s.mainForm();
+        MainWindow& w = *s.mainWindow();
         QVERIFY(!w.captionsShown());
-        QVERIFY(!w.menus().m_mnuShowCaptions->isChecked());
+        QVERIFY(!w.menus().showCaptionsOption()->isChecked());
         QCOMPARE(button(w, "btnAdd")->toolButtonStyle(), Qt::ToolButtonIconOnly);
         QCOMPARE(button(w, "btnExit")->height(), 28);
         QVERIFY(!w.autoImport());
@@ -246,7 +246,7 @@ private slots:
         home.writeIni(ini);
         KestrumStartup s;
         QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
-        MainWindow& w = *s.mainForm();
+        MainWindow& w = *s.mainWindow();
         QCOMPARE(w.sortField(), sortField);
         QCOMPARE(w.sortDescending(), descending);
         QCOMPARE(w.captionsShown(), captions);
@@ -265,8 +265,8 @@ private slots:
         for (int run = 0; run < 2; ++run) {
             KestrumStartup s;
             QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
-            QVERIFY(!s.mainForm()->sortDescending());
-            s.mainForm()->close();
+            QVERIFY(!s.mainWindow()->sortDescending());
+            s.mainWindow()->close();
         }
         QVERIFY(iniEntries(home.ini()).contains("Grid Setup/SortColumnDescending=0"));
     }
@@ -277,20 +277,20 @@ private slots:
         {
             KestrumStartup s;
             QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
-            ContactGrid& g = s.mainForm()->grid();
+            ContactGrid& g = s.mainWindow()->grid();
             const int city = g.gridModel().columnOfField(Contact::City);
             g.horizontalHeader()->moveSection(g.horizontalHeader()->visualIndex(city), 0);
             g.horizontalHeader()->resizeSection(city, 77);
-            s.mainForm()->close();
+            s.mainWindow()->close();
         }
         KestrumStartup s;
         QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
-        const GridColumns cols = s.mainForm()->grid().columns();
+        const GridColumns cols = s.mainWindow()->grid().columns();
         QCOMPARE(cols.size(), 19);
         QCOMPARE(cols.first().field, Contact::City);
         QCOMPARE(cols.first().width, 77);
         QCOMPARE(cols.at(1).field, Contact::LastName);
-        s.mainForm()->close();
+        s.mainWindow()->close();
     }
 
     void damagedGridLayoutIsIgnored() {
@@ -298,11 +298,11 @@ private slots:
         home.write(AppInfo::GridLayoutFile, "{\"kestrumGridLayout\":1,\"columns\":[{\"field\":\"City\",\"width\":");
         KestrumStartup s;
         QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
-        const GridColumns cols = s.mainForm()->grid().columns();
+        const GridColumns cols = s.mainWindow()->grid().columns();
         QCOMPARE(cols.size(), 19);
         QCOMPARE(cols.first().field, Contact::LastName);
         QVERIFY(home.prompt->messages.isEmpty());
-        s.mainForm()->close();
+        s.mainWindow()->close();
         QVERIFY(GridLayoutFile::load(home.path(AppInfo::GridLayoutFile)).has_value()); // replaced by a good one
     }
 
@@ -338,7 +338,7 @@ private slots:
         home.writeIni("[Options]\r\nShowCaptions=0\r\n");
         KestrumStartup s;
         QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
-        MainWindow& w = *s.mainForm();
+        MainWindow& w = *s.mainWindow();
         w.showMinimized();
         QVERIFY(w.isMinimized());
         const QByteArray iniBefore = home.ini();

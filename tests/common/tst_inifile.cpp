@@ -1,6 +1,8 @@
+#include "common/AtomicFile.h"
 #include "common/IniFile.h"
 #include "common/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +42,27 @@ private slots:
         IniFile ini(sub);
         ini.writeString("A", "b", "c");
         QVERIFY(!ini.save());
+    }
+
+    void atomicWriteReplacesTheWholeFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Kestrum.grid");
+        QVERIFY(writeFileAtomically(path, "a first version, longer\r\n"));
+        QVERIFY(writeFileAtomically(path, "second\r\n"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("second\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Kestrum.grid"}); // no temporary left
+    }
+
+    void atomicWriteFailureKeepsWhatWasThere() {
+        QTemporaryDir dir;
+        QVERIFY(!writeFileAtomically(dir.filePath("gone/Kestrum.grid"), "x"));
+        // A folder in the way can't be replaced by a file: it stays, and no temporary is left.
+        QVERIFY(QDir(dir.path()).mkdir("busy"));
+        QVERIFY(!writeFileAtomically(dir.filePath("busy"), "x"));
+        QVERIFY(QFileInfo(dir.filePath("busy")).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 
     void decodesUtf8AndWindows1252() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/ViewHost.h"
+#include "store/ViewHost.h"
 #include "search/SearchHost.h"
 #include "contacts/ContactHost.h"
 #include "store/ContactSchema.h"

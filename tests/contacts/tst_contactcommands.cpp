@@ -1,7 +1,7 @@
 #include "contacts/FakeMainWindow.h"
 
 #include "common/ScriptedPrompt.h"
-#include "print/JobFrame.h"
+#include "store/JobFrame.h"
 #include "contacts/ContactCommands.h"
 #include "contacts/ContactEditDialog.h"
 #include "store/engine/Connection.h"
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(allNames().size(), 7);
         QCOMPARE(cur().text(Contact::LastName), QStringLiteral("Fisher"));
         QCOMPARE(cur().text(Contact::City), QStringLiteral("Ogdenville"));
-        QCOMPARE(g->editedRowKey.lastName, QStringLiteral("Fisher"));
+        QCOMPARE(g->editedRowKey().lastName, QStringLiteral("Fisher"));
     }
 };
 

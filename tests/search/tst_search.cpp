@@ -1,7 +1,7 @@
 #include "contacts/FakeMainWindow.h"
 
 #include "common/ScriptedPrompt.h"
-#include "print/JobFrame.h"
+#include "store/JobFrame.h"
 #include "search/SearchCommand.h"
 #include "search/SearchDialog.h"
 #include "store/engine/Table.h"

@@ -1,6 +1,6 @@
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
-#include "print/JobFrame.h"
+#include "store/JobFrame.h"
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
@@ -79,7 +79,7 @@ QStringList marked(ContactStore& g) {
 
 } // namespace
 
-class TestDataModule : public QObject {
+class TestContactStore : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir;
     ScriptedPrompt* m_prompt = nullptr;
@@ -230,5 +230,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDataModule)
-#include "tst_datamodule.moc"
+QTEST_MAIN(TestContactStore)
+#include "tst_contactstore.moc"

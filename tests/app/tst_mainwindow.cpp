@@ -7,7 +7,7 @@
 #include "app/GridSelection.h"
 #include "app/KestrumStartup.h"
 #include "app/MainWindow.h"
-#include "print/JobFrame.h"
+#include "store/JobFrame.h"
 #include "store/ContactStore.h"
 #include "store/engine/EngineError.h"
 
@@ -49,7 +49,7 @@ struct Running : kstest::PreparedHome, kstest::RunningProgram {
 
 } // namespace
 
-class TestMainForm : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -224,7 +224,7 @@ private slots:
         QFETCH(QStringList, labels);
         Running r({Person{last, first, "555", "Work", flag}});
         QCOMPARE(r.find<QLabel>("pnlName")->text(), name);
-        QCOMPARE(r.w->data().currentDisplayName, name);
+        QCOMPARE(r.w->data().currentDisplayName(), name);
         QCOMPARE(r.find<QLabel>("lblContact1")->isVisible(), contact1);
         QCOMPARE(r.find<QLabel>("dbtFirstName")->isVisible(), contact1);
         QCOMPARE(r.find<QLabel>("lblContact2")->text(), labels.at(0));
@@ -378,5 +378,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainForm)
-#include "tst_mainform.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "store/engine/RowId.h"
+
 #include <QString>
 #include <QVector>
 
 namespace ks {
-
-using RowId = qint64;
 
 // What the job frame needs of the main window: its category box, its grid selection and its sort.
 class ViewHost {
@@ -25,17 +25,6 @@ public:
     // Bold title and focus on the sort column, then the sort order built again (direction kept).
     virtual void reapplySortOrder() = 0;
     virtual void focusSortColumn() = 0;
-};
-
-// The search dialog's match list as the job frame reads it: a title row, then one row per match;
-// value columns are the third to the last.
-class MatchList {
-public:
-    virtual ~MatchList() = default;
-    virtual int matchCount() const = 0;
-    virtual int columnCount() const = 0;
-    virtual QString columnTitle(int column) const = 0;
-    virtual QString cell(int match, int column) const = 0;
 };
 
 } // namespace ks

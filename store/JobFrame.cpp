@@ -1,4 +1,4 @@
-#include "print/JobFrame.h"
+#include "store/JobFrame.h"
 
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
@@ -10,9 +10,12 @@
 namespace ks {
 
 namespace {
-const QStringList& keyFields() {
-    static const QStringList f{Contact::LastName, Contact::FirstName, Contact::HomePhone};
-    return f;
+// The table columns of the row key fields, in key order.
+QList<int> rowKeyColumns(const Table& table) {
+    QList<int> columns;
+    for (const QString& field : Contact::rowKeyFieldNames())
+        columns << table.fieldIndex(field);
+    return columns;
 }
 } // namespace
 
@@ -28,8 +31,7 @@ bool JobFrame::saveView() {
     m_current = m_cursor.currentRowId();
     m_selectedKeys.clear();
     auto table = m_cursor.table();
-    const QList<int> fields{table->fieldIndex(Contact::LastName), table->fieldIndex(Contact::FirstName),
-                            table->fieldIndex(Contact::HomePhone)};
+    const QList<int> fields = rowKeyColumns(*table);
     // One read for the whole selection, kept in selection order.
     for (const QStringList& key : table->readTexts(m_host.selectedRowIds(), fields))
         if (key.size() == 3)
@@ -52,8 +54,7 @@ void JobFrame::restoreView() {
     m_host.reapplySortOrder();
     auto table = m_cursor.table();
     const Filter viewFilter = m_cursor.filtered() ? m_cursor.filter() : Filter();
-    const QList<int> fields{table->fieldIndex(Contact::LastName), table->fieldIndex(Contact::FirstName),
-                            table->fieldIndex(Contact::HomePhone)};
+    const QList<int> fields = rowKeyColumns(*table);
     if (qint64(m_selectedKeys.size()) * 8 > m_cursor.recordCount()) {
         // Most of the view is selected: match the keys against the whole view in one pass.
         const QHash<QString, RowId> view = table->keyMap(fields, viewFilter);
@@ -97,7 +98,7 @@ int JobFrame::markSearchMatches(const MatchList& matches) {
         }
         if ((last + firstName + phone).trimmed().isEmpty())
             continue;
-        const QVector<RowId> ids = table->findRows(keyFields(), {last, firstName, phone}, Filter());
+        const QVector<RowId> ids = table->findRows(Contact::rowKeyFieldNames(), {last, firstName, phone}, Filter());
         if (!ids.isEmpty())
             marked.insert(ids.first());
     }

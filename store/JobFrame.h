@@ -1,6 +1,7 @@
 #pragma once
 
-#include "print/ViewHost.h"
+#include "store/MatchList.h"
+#include "store/ViewHost.h"
 #include "store/engine/Filter.h"
 
 #include <QStringList>

@@ -17,7 +17,7 @@
 
 using namespace ks;
 
-class TestEditForm : public QObject {
+class TestContactEditDialog : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(form->lastSaveSucceeded());
         QVERIFY(!form->entryChanged());
         QCOMPARE(cur().state(), Cursor::State::Edit); // still open for more changes
-        QCOMPARE(g->editedRowKey, (RowKey{QStringLiteral("Smith"), QStringLiteral("John"), QStringLiteral("555-0199")}));
+        QCOMPARE(g->editedRowKey(), (RowKey{QStringLiteral("Smith"), QStringLiteral("John"), QStringLiteral("555-0199")}));
         const QVector<RowId> ids = cur().table()->findRows({Contact::HomePhone}, {QStringLiteral("555-0199")}, Filter());
         QCOMPARE(ids.size(), 1);
         const QVector<QVariant> rec = cur().table()->readRecord(ids.first());
@@ -305,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditForm)
-#include "tst_editform.moc"
+QTEST_MAIN(TestContactEditDialog)
+#include "tst_contacteditdialog.moc"
