@@ -15,7 +15,7 @@ namespace ks {
 
 SplashScreen::SplashScreen(const QString& programDirectory, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_oneInstance(std::make_unique<SingleInstanceGuard>(programDirectory)) {
+      m_instanceGuard(std::make_unique<SingleInstanceGuard>(programDirectory)) {
     setObjectName(QStringLiteral("Form_Splash"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(460, 260);

@@ -18,7 +18,7 @@ public:
     explicit SplashScreen(const QString& programDirectory, QWidget* parent = nullptr);
     ~SplashScreen() override;
 
-    SingleInstanceGuard& instanceGuard() const { return *m_oneInstance; }
+    SingleInstanceGuard& instanceGuard() const { return *m_instanceGuard; }
     QString captionText() const;
 
     // Shows the window and paints it at once, before the start-up blocks the event loop.
@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::unique_ptr<SingleInstanceGuard> m_oneInstance;
+    std::unique_ptr<SingleInstanceGuard> m_instanceGuard;
     QLabel* m_caption = nullptr;
 };
 

@@ -52,9 +52,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    class List : public MatchList {
+    // The model seen through the MatchList interface.
+    class MatchListAdapter : public MatchList {
     public:
-        explicit List(const MatchTableModel& m) : model(m) {}
+        explicit MatchListAdapter(const MatchTableModel& m) : model(m) {}
         int matchCount() const override { return model.matchCount(); }
         int columnCount() const override { return model.columnCount(); }
         QString columnTitle(int column) const override { return model.title(column); }
@@ -65,7 +66,7 @@ private:
     const QStringList* rowTexts(int match) const;
     void resolveFields();
 
-    List m_list{*this};
+    MatchListAdapter m_list{*this};
     QList<MatchColumn> m_columns;
     const Cursor* m_source = nullptr;
     QVector<Table::TextMatch> m_matches;
