@@ -10,7 +10,7 @@ class ImportCommand;
 class ImportWizardController;
 class MainWindow;
 class TextFileReader;
-class TextFormatsWriter;
+class CsvWriter;
 class ExportDialogController;
 class ImportErrorFileDialog;
 
@@ -28,7 +28,7 @@ public:
     ExportCommands& exportCommands() const { return *m_export; }
     ImportWizardController& importWizard() const { return *m_importWizard; }
     ImportCommand& importCommand() const { return *m_import; }
-    TextFormatsWriter& backupWriter() const { return *m_asciiBackup; }
+    CsvWriter& backupWriter() const { return *m_asciiBackup; }
     TextFileReader& restoreReader() const { return *m_asciiRestore; }
     // The "Auto Load/Save Last Export Settings" switch: at start-up and on every click.
     void applyAutoExport(bool on);
@@ -46,7 +46,7 @@ private:
     std::unique_ptr<ExportCommands> m_export;
     std::unique_ptr<ImportWizardController> m_importWizard;
     std::unique_ptr<ImportCommand> m_import;
-    std::unique_ptr<TextFormatsWriter> m_asciiBackup;
+    std::unique_ptr<CsvWriter> m_asciiBackup;
     std::unique_ptr<TextFileReader> m_asciiRestore;
     ImportErrorFileDialog* m_errorFileDialog = nullptr; // a child window, made on first use
 };
