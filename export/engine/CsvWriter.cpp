@@ -36,7 +36,9 @@ const ExportWriterDescriptor& CsvWriter::descriptor() const {
     return d;
 }
 
-QString CsvWriter::escapeText(int field, const QString& text) const {
+// A value as the text event sees it: already in quotes where it needs them.
+QString CsvWriter::quotedText(int field) const {
+    const QString text = fieldText(field);
     if (!m_quoteStrings)
         return text;
     // Text fields are always quoted; any other value only when it would break the line apart.
@@ -81,7 +83,9 @@ bool CsvWriter::writeData(ExportOutput& out) {
             if (i > 0)
                 line += m_separator;
             if (!plain) {
-                line += exportText(fields.at(i));
+                QString text = quotedText(fields.at(i));
+                doGetExportText(fields.at(i), text);
+                line += text;
                 continue;
             }
             const QString text = fieldText(fields.at(i));

@@ -21,10 +21,10 @@ public:
 
 protected:
     bool writeData(ExportOutput& out) override;
-    QString escapeText(int field, const QString& text) const override;
 
 private:
     void writeCaptions(ExportOutput& out);
+    QString quotedText(int field) const;
 
     QChar m_separator = QLatin1Char(';');
     bool m_quoteStrings = true;

@@ -40,11 +40,6 @@ bool isNumberType(FieldType t) {
            t == FieldType::Currency;
 }
 
-void writeEnd(ExportOutput& out) {
-    out.writeLine(QStringLiteral("-1,0"));
-    out.writeLine(QStringLiteral("EOD"));
-}
-
 } // namespace
 
 const ExportWriterDescriptor& DifWriter::descriptor() const {
@@ -57,9 +52,9 @@ const ExportWriterDescriptor& DifWriter::descriptor() const {
     return d;
 }
 
-void DifWriter::abortExport(ExportOutput& out) {
-    writeEnd(out);
-    ExportWriter::abortExport(out);
+void DifWriter::writeEnd(ExportOutput& out) {
+    out.writeLine(QStringLiteral("-1,0"));
+    out.writeLine(QStringLiteral("EOD"));
 }
 
 void DifWriter::writeHeader(ExportOutput& out, int records) {
@@ -99,7 +94,7 @@ bool DifWriter::writeData(ExportOutput& out) {
         numeric << isNumberType(ds.fieldDef(f).type);
     const QString crlf = QStringLiteral("\r\n");
     QString tuple; // one record's lines, written at once
-    const bool finished = exportRecords(out, [&] {
+    return exportRecords(out, [&] {
         tuple.truncate(0);
         tuple += QLatin1String("-1,0\r\nBOT\r\n");
         for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -117,9 +112,6 @@ bool DifWriter::writeData(ExportOutput& out) {
         }
         out.writeString(tuple);
     });
-    if (finished)
-        writeEnd(out);
-    return finished;
 }
 
 } // namespace ks

@@ -15,7 +15,7 @@ public:
 
 protected:
     bool writeData(ExportOutput& out) override;
-    void abortExport(ExportOutput& out) override;
+    void writeEnd(ExportOutput& out) override;
 
 private:
     void writeHeader(ExportOutput& out, int records);

@@ -46,6 +46,8 @@ bool ExportWriter::doExecute(QIODevice* device) {
     {
         Controls controls(*dataset());
         finished = writeData(*out);
+        if (finished)
+            writeEnd(*out);
     }
     out->close();
     if (!finished)
@@ -184,19 +186,7 @@ QString ExportWriter::fieldText(int field) const {
     return ds.asString(field);
 }
 
-void ExportWriter::abortExport(ExportOutput&) {
-    doStopExport();
-}
-
-QString ExportWriter::escapeText(int, const QString& text) const {
-    return text;
-}
-
-QString ExportWriter::exportText(int field) {
-    QString text = escapeText(field, fieldText(field));
-    doGetExportText(field, text);
-    return text;
-}
+void ExportWriter::writeEnd(ExportOutput&) {}
 
 void ExportWriter::showResult() {
     // The shell's own failures (no program for the type) are not the export's business.
@@ -209,7 +199,8 @@ void ExportWriter::showResult() {
 bool ExportWriter::checkStop(ExportOutput& out) {
     if (!m_stopRequested)
         return false;
-    abortExport(out);
+    writeEnd(out);
+    doStopExport();
     m_stopRequested = false;
     return true;
 }
@@ -227,11 +218,6 @@ void ExportWriter::doEndExport() {
 void ExportWriter::doStopExport() {
     if (onStopExport)
         onStopExport(*this);
-}
-
-void ExportWriter::doGetExportText(int field, QString& text) {
-    if (onGetExportText)
-        onGetExportText(*this, field, text);
 }
 
 } // namespace ks

@@ -93,20 +93,26 @@ protected:
     void prepareExport(bool needFileName);
     // Writes everything after the output is open; returns false when a stop ended it.
     virtual bool writeData(ExportOutput& out) = 0;
-    // After a stop: a writer writes its closing lines, then calls the base (which fires the event).
-    virtual void abortExport(ExportOutput& out);
-    virtual QString escapeText(int field, const QString& text) const;
+    // The closing lines, after the last record and after a stop alike.
+    virtual void writeEnd(ExportOutput& out);
     virtual void showResult();
 
     void doBeginExport();
     void doEndExport();
     void doStopExport();
-    void doGetExportText(int field, QString& text);
+    void doGetExportText(int field, QString& text) {
+        if (onGetExportText)
+            onGetExportText(*this, field, text);
+    }
 
     // The exported fields in table order, fixed once the begin event has run.
     const QVector<int>& exportedFieldIndexes() const { return m_exported; }
-    // A value as written: the formatted text, escaped for the format, then the text event.
-    QString exportText(int field);
+    // A value as written: the formatted text, then the text event.
+    QString exportText(int field) {
+        QString text = fieldText(field);
+        doGetExportText(field, text);
+        return text;
+    }
 
     // Walk the records from the current one to the end: `perRecord` for each, then the record
     // event (exported on the writing pass, fetched on a pass that only reads) and a pending stop.
@@ -132,7 +138,8 @@ private:
         }
         return true;
     }
-    // After a record: handles a pending stop (abortExport, flag cleared); true when the run must end.
+    // After a record: handles a pending stop (closing lines, stop event, flag cleared); true when
+    // the run must end.
     bool checkStop(ExportOutput& out);
     void startRun(); // per-run caches, after the begin event
     QString userFormatFor(int field) const;

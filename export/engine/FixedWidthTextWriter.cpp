@@ -15,13 +15,10 @@ const ExportWriterDescriptor& FixedWidthTextWriter::descriptor() const {
     return d;
 }
 
-void FixedWidthTextWriter::abortExport(ExportOutput& out) {
-    if (m_inDataPhase)
-        writeFooter(out);
-    ExportWriter::abortExport(out);
-}
-
-void FixedWidthTextWriter::writeFooter(ExportOutput& out) {
+// The footer, once the records are being written; a stop while measuring ends the file at once.
+void FixedWidthTextWriter::writeEnd(ExportOutput& out) {
+    if (!m_inDataPhase)
+        return;
     out.writeEmptyLine();
     for (const QString& line : footer())
         out.writeLine(line);
@@ -97,7 +94,7 @@ bool FixedWidthTextWriter::writeData(ExportOutput& out) {
     const QVector<int>& fields = exportedFieldIndexes();
     const int spacing = m_options.spacing;
     QString line;
-    const bool finished = exportRecords(out, [&] {
+    return exportRecords(out, [&] {
         line.truncate(0);
         for (int f : fields) {
             const QString text = exportText(f);
@@ -108,9 +105,6 @@ bool FixedWidthTextWriter::writeData(ExportOutput& out) {
         }
         out.writeLine(line);
     });
-    if (finished)
-        writeFooter(out);
-    return finished;
 }
 
 } // namespace ks

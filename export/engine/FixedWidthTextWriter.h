@@ -32,14 +32,13 @@ public:
 
 protected:
     bool writeData(ExportOutput& out) override;
-    void abortExport(ExportOutput& out) override;
+    void writeEnd(ExportOutput& out) override;
 
 private:
     void writeTitleAndHeader(ExportOutput& out);
     void takeGivenWidths();
     bool measureWidths(ExportOutput& out);
     void writeCaptions(ExportOutput& out);
-    void writeFooter(ExportOutput& out);
 
     FixedWidthOptions m_options;
     QVector<int> m_columnWidths;

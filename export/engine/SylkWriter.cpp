@@ -29,9 +29,8 @@ const ExportWriterDescriptor& SylkWriter::descriptor() const {
     return d;
 }
 
-void SylkWriter::abortExport(ExportOutput& out) {
+void SylkWriter::writeEnd(ExportOutput& out) {
     out.writeLine(QStringLiteral("E"));
-    ExportWriter::abortExport(out);
 }
 
 bool SylkWriter::writeData(ExportOutput& out) {
@@ -51,7 +50,7 @@ bool SylkWriter::writeData(ExportOutput& out) {
         columnPrefix << QStringLiteral("C;X%1;Y").arg(n + 1);
     ds.first();
     QString lines; // one record's cells, written at once
-    const bool finished = exportRecords(out, [&] {
+    return exportRecords(out, [&] {
         const QString rowText = QString::number(row) + QStringLiteral(";K");
         lines.truncate(0);
         for (int n = 0; n < fields.size(); ++n) {
@@ -63,9 +62,6 @@ bool SylkWriter::writeData(ExportOutput& out) {
         out.writeString(lines);
         ++row;
     });
-    if (finished)
-        out.writeLine(QStringLiteral("E"));
-    return finished;
 }
 
 } // namespace ks

@@ -14,7 +14,7 @@ public:
 
 protected:
     bool writeData(ExportOutput& out) override;
-    void abortExport(ExportOutput& out) override;
+    void writeEnd(ExportOutput& out) override;
 };
 
 } // namespace ks
