@@ -6,7 +6,7 @@
 #include "export/commands/ExportCommands.h"
 #include "export/dialog/ExportDialogController.h"
 #include "export/dialog/ExportDialog.h" // the dialog keeps a guarded pointer to its window
-#include "export/engine/TextFormatsWriter.h"
+#include "export/engine/CsvWriter.h"
 #include "import/wizard/ImportProgressDialog.h"
 #include "import/commands/ContactBackup.h"
 #include "import/commands/ImportCommand.h"
@@ -21,7 +21,7 @@ namespace ks {
 
 TransferCommands::TransferCommands(MainWindow& main)
     : QObject(&main), m_main(main), m_exportDialog(std::make_unique<ExportDialogController>()),
-      m_importWizard(std::make_unique<ImportWizardController>()), m_backupWriter(std::make_unique<TextFormatsWriter>()),
+      m_importWizard(std::make_unique<ImportWizardController>()), m_backupWriter(std::make_unique<CsvWriter>()),
       m_restoreReader(std::make_unique<TextFileReader>()) {
     setObjectName(QStringLiteral("Form5"));
     m_exportDialog->setObjectName(QStringLiteral("VExportDialog1"));

@@ -10,7 +10,7 @@ class ImportCommand;
 class ImportWizardController;
 class MainWindow;
 class TextFileReader;
-class TextFormatsWriter;
+class CsvWriter;
 class ExportDialogController;
 class ImportErrorFileDialog;
 
@@ -28,7 +28,7 @@ public:
     ExportCommands& exportCommands() const { return *m_exportCommands; }
     ImportWizardController& importWizard() const { return *m_importWizard; }
     ImportCommand& importCommand() const { return *m_importCommand; }
-    TextFormatsWriter& backupWriter() const { return *m_backupWriter; }
+    CsvWriter& backupWriter() const { return *m_backupWriter; }
     TextFileReader& restoreReader() const { return *m_restoreReader; }
     // The "Auto Load/Save Last Export Settings" switch: at start-up and on every click.
     void applyAutoExport(bool on);
@@ -48,7 +48,7 @@ private:
     std::unique_ptr<ExportCommands> m_exportCommands;
     std::unique_ptr<ImportWizardController> m_importWizard;
     std::unique_ptr<ImportCommand> m_importCommand;
-    std::unique_ptr<TextFormatsWriter> m_backupWriter;
+    std::unique_ptr<CsvWriter> m_backupWriter;
     std::unique_ptr<TextFileReader> m_restoreReader;
     ImportErrorFileDialog* m_errorFileDialog = nullptr; // a child window, made on first use
 };

@@ -2,7 +2,10 @@
 // sqlite3 shell writing the same 20 fields as CSV.
 #include "bench/BenchUtil.h"
 #include "bench/ContactGenerator.h"
-#include "export/engine/TextFormatsWriter.h"
+#include "export/engine/CsvWriter.h"
+#include "export/engine/DifWriter.h"
+#include "export/engine/FixedWidthTextWriter.h"
+#include "export/engine/SylkWriter.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -59,16 +62,17 @@ int main(int argc, char** argv) {
     report(QStringLiteral("cursor_read_all"), read, QStringLiteral("s"));
     reportRatio(QStringLiteral("cursor_read_all_vs_sqlite"), read, peer);
 
+    auto text = std::make_unique<FixedWidthTextWriter>();
+    text->options().spacing = 1; // one blank between columns, as the earlier figures were taken
     const struct {
         const char* name;
-        TASCIIExportType type;
-    } kinds[] = {{"csv", TASCIIExportType::etCSV},
-                 {"txt", TASCIIExportType::etTxt},
-                 {"dif", TASCIIExportType::etDIF},
-                 {"sylk", TASCIIExportType::etSYLK}};
+        std::unique_ptr<ExportWriter> writer;
+    } kinds[] = {{"csv", std::make_unique<CsvWriter>()},
+                 {"txt", std::move(text)},
+                 {"dif", std::make_unique<DifWriter>()},
+                 {"sylk", std::make_unique<SylkWriter>()}};
     for (const auto& kind : kinds) {
-        TextFormatsWriter writer;
-        writer.setExportType(kind.type);
+        ExportWriter& writer = *kind.writer;
         writer.setDataset(&c);
         writer.setExportedFields(fields);
         writer.setFileName(dir.filePath(QStringLiteral("out.") + QLatin1String(kind.name)));

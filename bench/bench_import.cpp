@@ -5,7 +5,7 @@
 #include "bench/ContactGenerator.h"
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
-#include "export/engine/TextFormatsWriter.h"
+#include "export/engine/CsvWriter.h"
 #include "import/commands/ContactBackup.h"
 #include "import/engine/TextFileReader.h"
 #include "store/ContactSchema.h"
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     aux.open();
     int written = 0;
     const double backup = medianSeconds(runs, [&] {
-        TextFormatsWriter writer;
+        CsvWriter writer;
         written = ContactBackup::backup(writer, aux, ContactBackup::fileName());
     });
     if (written != n)

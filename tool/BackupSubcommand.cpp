@@ -2,7 +2,7 @@
 #include "tool/ToolCommand.h"
 
 #include "export/engine/ExportError.h"
-#include "export/engine/TextFormatsWriter.h"
+#include "export/engine/CsvWriter.h"
 #include "import/commands/ContactBackup.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
@@ -23,7 +23,7 @@ void runBackup(const ToolArgs& args) {
     Cursor aux(connection, Contact::TableFile);
     aux.setFieldNames(Contact::auxFieldNames());
     aux.open();
-    TextFormatsWriter writer;
+    CsvWriter writer;
     int count = 0;
     try {
         count = ContactBackup::backup(writer, aux, ContactBackup::fileName());

@@ -2,10 +2,10 @@
 #include "tool/ToolCommand.h"
 
 #include "common/IniFile.h"
-#include "export/commands/ExportCommands.h"
-#include "export/dialog/ExportOptionsFile.h"
 #include "export/engine/ExportError.h"
+#include "export/engine/ExportOptionsFile.h"
 #include "export/engine/ExportRegistry.h"
+#include "export/engine/ExportValueFormats.h"
 #include "export/engine/ExportWriter.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
@@ -43,7 +43,7 @@ const ExportKind* fileKind(const ExportKind* k) {
 // What an options file of the export dialog says: kind, formats, fields.
 struct Options {
     const ExportKind* kind = nullptr;
-    ExportValueFormats formats = ExportCommands::programFormats();
+    ExportValueFormats formats = ExportValueFormats::program();
     QStringList fields; // display labels of the exported fields; empty: the default set
 };
 
@@ -52,15 +52,10 @@ Options readOptions(const QString& path, const Cursor& cursor) {
         throw ToolError(Failed, QStringLiteral("Cannot read the options file \"%1\".").arg(QDir::toNativeSeparators(path)));
     Options o;
     ExportOptionsFile::Values v;
-    v.exportType = -1;
-    const ExportValueFormats& f = o.formats;
-    const QString defaults[6] = {f.integerFormat(), f.floatFormat(),    f.dateFormat(),
-                                 f.timeFormat(),    f.dateTimeFormat(), f.currencyFormat()};
-    for (int i = 0; i < 6; ++i)
-        v.formats[i] = defaults[i];
+    v.setFormats(o.formats);
     for (int field = 0; field < cursor.fieldCount(); ++field)
         v.fieldLabels << cursor.fieldDef(field).displayName();
-    ExportOptionsFile::load(path, soFormats | soFields, v);
+    ExportOptionsFile::load(path, ExportOptionsGroup::Formats | ExportOptionsGroup::Fields, v);
     // The kind only when the file names one: a missing key must not read as the first kind.
     const IniFile ini(path);
     if (!ini.readString(QStringLiteral("General"), QStringLiteral("ExportType")).isEmpty()) {
@@ -74,12 +69,8 @@ Options readOptions(const QString& path, const Cursor& cursor) {
                                                  : ExportRegistry::captionOf(number),
                                              kindNames()));
     }
-    o.formats.setIntegerFormat(v.formats[0]);
-    o.formats.setFloatFormat(v.formats[1]);
-    o.formats.setDateFormat(v.formats[2]);
-    o.formats.setTimeFormat(v.formats[3]);
-    o.formats.setDateTimeFormat(v.formats[4]);
-    o.formats.setCurrencyFormat(v.formats[5]);
+    for (int i = 0; i < ExportValueFormats::ValueTypeCount; ++i)
+        o.formats.setFormat(ExportValueFormats::ValueType(i), v.formats[i]);
     for (int i = 0; i < v.fieldLabels.size(); ++i)
         if (v.fieldExported.value(i))
             o.fields << v.fieldLabels.at(i);
@@ -128,7 +119,6 @@ void runExport(const ToolArgs& args) {
     }
 
     std::unique_ptr<ExportWriter> writer = options.kind->createWriter();
-    options.kind->applyKind(*writer);
     writer->setDataset(&cursor);
     writer->setFileName(outFile);
     writer->setShowFile(false);

@@ -23,36 +23,25 @@ const QString kAutoConfigFile = QStringLiteral("KESTRUMExportAutoConfig.cfg");
 ExportCommands::ExportCommands(ContactStore& data, ViewHost& view, JobFrame& frame, ExportDialogController& dialog)
     : m_data(data), m_view(view), m_frame(frame), m_dialog(dialog) {}
 
-ExportValueFormats ExportCommands::programFormats() {
-    ExportValueFormats f;
-    f.setDateTimeFormat(QStringLiteral("M/d/yy h:mm AMPM"));
-    f.setIntegerFormat(QStringLiteral("#,###,##0"));
-    f.setCurrencyFormat(QStringLiteral("00.00$"));
-    f.setFloatFormat(QStringLiteral("#,###,##0.00"));
-    f.setDateFormat(QStringLiteral("M/d/yy"));
-    f.setTimeFormat(QStringLiteral("h:mm AMPM"));
-    f.setBooleanTrue(QStringLiteral("True"));
-    f.setBooleanFalse(QStringLiteral("False"));
-    return f;
-}
-
 void ExportCommands::configureDialog(ExportDialogController& dialog, Dataset* dataset) {
     dialog.setDataset(dataset);
-    dialog.setTitle(kTitle);
-    dialog.setExportTitle(kTitle);
-    dialog.setStartExportCaption(QStringLiteral("&Start Export"));
-    dialog.setCloseCaption(QStringLiteral("Close"));
-    dialog.setCancelCaption(QStringLiteral("Cancel"));
+    ExportDialogSettings& s = dialog.settings();
+    s.title = kTitle;
+    s.exportTitle = kTitle;
+    s.startExportCaption = QStringLiteral("&Start Export");
+    s.closeCaption = QStringLiteral("Close");
+    s.cancelCaption = QStringLiteral("Cancel");
     // Every kind but the spreadsheet.
-    ExportKindSet kinds = allExportKinds();
-    kinds.erase(aeExcel);
-    dialog.setAllowedExports(kinds);
+    s.allowedExports = allExportKinds();
+    s.allowedExports.erase(ExportKindNumber::Excel);
     // No folder and no extension: the window adds the chosen kind's extension.
-    dialog.setFileName(QStringLiteral("KestrumExport"));
-    dialog.setDefaultFormats(programFormats());
-    dialog.setSaveOptions(soExportType | soFileName | soOpenAfterExport | soFormats | soFields);
-    dialog.setAutoLoadOptions(true);
-    dialog.setAutoSaveOptions(true);
+    s.fileName = QStringLiteral("KestrumExport");
+    dialog.setDefaultFormats(ExportValueFormats::program());
+    s.saveOptions = ExportOptionsGroup::ExportKind | ExportOptionsGroup::FileName |
+                    ExportOptionsGroup::OpenAfterExport | ExportOptionsGroup::Formats |
+                    ExportOptionsGroup::Fields;
+    s.autoLoadOptions = true;
+    s.autoSaveOptions = true;
 }
 
 QString ExportCommands::autoConfigFileName() {
@@ -60,8 +49,8 @@ QString ExportCommands::autoConfigFileName() {
 }
 
 void ExportCommands::applyAutoExport(bool on) {
-    m_dialog.setAutoLoadOptions(on);
-    m_dialog.setAutoSaveOptions(on);
+    m_dialog.settings().autoLoadOptions = on;
+    m_dialog.settings().autoSaveOptions = on;
 }
 
 void ExportCommands::restoreView() {
@@ -94,7 +83,7 @@ void ExportCommands::run(ExportScope scope) {
             m_frame.setJobFilter(Filter::equals(Contact::RealPrint, true));
             break;
         }
-        m_dialog.setSaveFileName(autoConfigFileName());
+        m_dialog.settings().saveFileName = autoConfigFileName();
         m_dialog.execute();
         filterSaved = false;
         m_frame.restoreJobFilter();

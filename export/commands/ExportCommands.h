@@ -8,7 +8,6 @@ namespace ks {
 class Dataset;
 class JobFrame;
 class ExportDialogController;
-class ExportValueFormats;
 class ContactStore;
 class ViewHost;
 
@@ -23,8 +22,6 @@ public:
 
     // The export dialog as the program ships it: titles, kinds, file name, formats, saved groups.
     static void configureDialog(ExportDialogController& dialog, Dataset* dataset);
-    // The value formats the program starts with (the dialog's and kestrum-tool's).
-    static ExportValueFormats programFormats();
     // Where the last export settings are kept between runs.
     static QString autoConfigFileName();
 

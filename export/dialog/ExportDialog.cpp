@@ -1,11 +1,11 @@
 #include "export/dialog/ExportDialog.h"
 
-#include "common/PictureFormat.h"
 #include "common/Prompt.h"
-#include "export/dialog/ExportFieldLists.h"
-#include "export/dialog/ExportOptionsFile.h"
 #include "export/dialog/ExportDialogController.h"
+#include "export/dialog/ExportFieldLists.h"
+#include "export/dialog/ExportFormatsPage.h"
 #include "export/engine/ExportError.h"
+#include "export/engine/ExportOptionsFile.h"
 #include "export/engine/ExportWriter.h"
 #include "store/engine/Dataset.h"
 
@@ -13,17 +13,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFileInfo>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +30,8 @@
 namespace ks {
 
 namespace {
+
+using ValueType = ExportValueFormats::ValueType;
 
 // How often a running export lets the window breathe: often enough that Cancel answers at once,
 // seldom enough that a long export does not spend its time repainting.
@@ -63,11 +60,6 @@ QString changeFileExt(const QString& fileName, const QString& ext) {
     return base + QLatin1Char('.') + ext;
 }
 
-const char* const kFormatLabels[6] = {"Integer Format", "Float Format",    "Date Format",
-                                      "Time Format",    "DateTime Format", "Currency Format"};
-const char* const kFormatNames[6] = {"edtInteger", "edtFloat",    "edtDate",
-                                     "edtTime",    "edtDateTime", "edtCurrency"};
-
 } // namespace
 
 ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
@@ -82,10 +74,12 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
         return ok;
     };
     buildUi();
-    // One writer per family; kinds of one family share it. Fresh writers have no header or footer.
+    m_tsFormats->inputBox = [this](const QString& title, const QString& prompt, QString& value) {
+        return inputBox(title, prompt, value);
+    };
+    // One writer per kind. Fresh writers have no header or footer.
     for (const ExportKind* kind : ExportRegistry::instance().kinds())
-        if (m_writers.find(kind->writerId) == m_writers.end())
-            m_writers[kind->writerId] = kind->createWriter();
+        m_writers[kind->kindNumber] = kind->createWriter();
     m_pcExport->setCurrentIndex(0);
 }
 
@@ -94,7 +88,25 @@ ExportDialog::~ExportDialog() = default;
 void ExportDialog::buildUi() {
     auto* main = new QHBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
+    main->addLayout(buildSidePanel());
 
+    auto* right = new QVBoxLayout;
+    main->addLayout(right);
+    m_pcExport = named(new QTabWidget, "pcExport");
+    right->addWidget(m_pcExport);
+    m_pcExport->addTab(buildTypePage(), QStringLiteral("Export &Type"));
+    m_tsFields = new ExportFieldLists;
+    m_pcExport->addTab(m_tsFields, QStringLiteral("F&ields"));
+    m_tsFormats = new ExportFormatsPage;
+    m_pcExport->addTab(m_tsFormats, QStringLiteral("&Formats"));
+    m_pcExport->addTab(buildHeaderFooterPage(), QStringLiteral("Hea&der && Footer"));
+    m_pcExport->addTab(buildCaptionsPage(), QStringLiteral("&Captions"));
+    right->addWidget(buildDestination());
+    right->addLayout(buildBottomStrip());
+    connectControls();
+}
+
+QVBoxLayout* ExportDialog::buildSidePanel() {
     auto* left = new QVBoxLayout;
     m_imgExport = named(new QLabel, "imgExport");
     m_imgExport->setPixmap(style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(48, 48));
@@ -105,14 +117,10 @@ void ExportDialog::buildUi() {
     left->addStretch();
     left->addWidget(m_btnSaveOptions);
     left->addWidget(m_btnLoadOptions);
-    main->addLayout(left);
+    return left;
+}
 
-    auto* right = new QVBoxLayout;
-    main->addLayout(right);
-    m_pcExport = named(new QTabWidget, "pcExport");
-    right->addWidget(m_pcExport);
-
-    // Export type
+QWidget* ExportDialog::buildTypePage() {
     m_tsExportType = named(new QWidget, "tsExportType");
     m_rgExportType = named(new QGroupBox(QStringLiteral(" Export to  ")), "rgExportType");
     new QGridLayout(m_rgExportType);
@@ -120,13 +128,10 @@ void ExportDialog::buildUi() {
     auto* typeLayout = new QVBoxLayout(m_tsExportType);
     typeLayout->addWidget(m_rgExportType);
     typeLayout->addStretch();
-    m_pcExport->addTab(m_tsExportType, QStringLiteral("Export &Type"));
+    return m_tsExportType;
+}
 
-    m_tsFields = new ExportFieldLists;
-    m_pcExport->addTab(m_tsFields, QStringLiteral("F&ields"));
-    m_pcExport->addTab(buildFormatsPage(), QStringLiteral("&Formats"));
-
-    // Header and footer
+QWidget* ExportDialog::buildHeaderFooterPage() {
     m_tsHeaderFooter = named(new QWidget, "tsHeaderFooter");
     auto* hf = new QVBoxLayout(m_tsHeaderFooter);
     m_memHeader = named(new QPlainTextEdit, "memHeader");
@@ -135,9 +140,10 @@ void ExportDialog::buildUi() {
     hf->addWidget(m_memHeader);
     hf->addWidget(new QLabel(QStringLiteral("Footer text:")));
     hf->addWidget(m_memFooter);
-    m_pcExport->addTab(m_tsHeaderFooter, QStringLiteral("Hea&der && Footer"));
+    return m_tsHeaderFooter;
+}
 
-    // Captions
+QWidget* ExportDialog::buildCaptionsPage() {
     m_tsCaptions = named(new QWidget, "tsCaptions");
     m_sgCaptions = named(new QTableWidget(0, 2), "sgCaptions");
     m_sgCaptions->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Column's caption")});
@@ -145,9 +151,10 @@ void ExportDialog::buildUi() {
     m_sgCaptions->verticalHeader()->hide();
     m_sgCaptions->setSelectionMode(QAbstractItemView::SingleSelection);
     (new QVBoxLayout(m_tsCaptions))->addWidget(m_sgCaptions);
-    m_pcExport->addTab(m_tsCaptions, QStringLiteral("&Captions"));
+    return m_tsCaptions;
+}
 
-    // Destination
+QGroupBox* ExportDialog::buildDestination() {
     m_gbDestination = named(new QGroupBox(QStringLiteral("Destination file")), "gbDestination");
     auto* dest = new QGridLayout(m_gbDestination);
     m_edtFileName = named(new QLineEdit, "edtFileName");
@@ -156,9 +163,10 @@ void ExportDialog::buildUi() {
     dest->addWidget(m_edtFileName, 0, 0);
     dest->addWidget(m_btnSelect, 0, 1);
     dest->addWidget(m_chkOpenFile, 1, 0, 1, 2);
-    right->addWidget(m_gbDestination);
+    return m_gbDestination;
+}
 
-    // Bottom strip
+QHBoxLayout* ExportDialog::buildBottomStrip() {
     auto* bottom = new QHBoxLayout;
     m_lblRecordsExported = named(new QLabel(QStringLiteral("Records exported:")), "lblRecordsExported");
     m_lblCounter = named(new QLabel, "lblCounter");
@@ -172,8 +180,10 @@ void ExportDialog::buildUi() {
     bottom->addStretch();
     bottom->addWidget(m_btnStart);
     bottom->addWidget(m_btnClose);
-    right->addLayout(bottom);
+    return bottom;
+}
 
+void ExportDialog::connectControls() {
     connect(m_btnStart, &QPushButton::clicked, this, &ExportDialog::onStartClicked);
     connect(m_btnClose, &QPushButton::clicked, this, &ExportDialog::onCloseClicked);
     connect(m_btnSelect, &QPushButton::clicked, this, &ExportDialog::onSelectClicked);
@@ -187,139 +197,65 @@ void ExportDialog::buildUi() {
     });
 }
 
-QWidget* ExportDialog::buildFormatsPage() {
-    m_tsFormats = named(new QWidget, "tsFormats");
-    auto* page = new QVBoxLayout(m_tsFormats);
-    auto* common = named(new QGroupBox(QStringLiteral("Common")), "gbCommon");
-    auto* form = new QGridLayout(common);
-    // Shown in two columns: currency, date-time, float on the left; integer, date, time on the right.
-    const int order[6] = {5, 4, 1, 0, 2, 3};
-    for (int k = 0; k < 6; ++k) {
-        const int i = order[k];
-        m_edtFormats[i] = named(new QLineEdit, kFormatNames[i]);
-        auto* label = new QLabel(QString::fromLatin1(kFormatLabels[i]));
-        label->setBuddy(m_edtFormats[i]);
-        form->addWidget(label, k % 3, (k / 3) * 2);
-        form->addWidget(m_edtFormats[i], k % 3, (k / 3) * 2 + 1);
-    }
-    page->addWidget(common);
-
-    m_gbUser = named(new QGroupBox(QStringLiteral("User")), "gbUser");
-    auto* user = new QGridLayout(m_gbUser);
-    m_cmbFieldName = named(new QComboBox, "cmbFieldName");
-    m_cmbUserFormat = named(new QComboBox, "cmbUserFormat");
-    m_cmbUserFormat->setEditable(true);
-    m_lstUserFormats = named(new QListWidget, "lstUserFormats");
-    m_btnUserAdd = named(new QPushButton(QStringLiteral("&Add")), "btnUserAdd");
-    m_btnUserEdit = named(new QPushButton(QStringLiteral("&Edit")), "btnUserEdit");
-    m_btnUserDelete = named(new QPushButton(QStringLiteral("&Delete")), "btnUserDelete");
-    m_btnUserClear = named(new QPushButton(QStringLiteral("C&lear")), "btnUserClear");
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_cmbFieldName, 1);
-    top->addWidget(new QLabel(QStringLiteral("=")));
-    top->addWidget(m_cmbUserFormat, 1);
-    user->addLayout(top, 0, 0);
-    user->addWidget(m_btnUserAdd, 0, 1);
-    user->addWidget(m_lstUserFormats, 1, 0, 4, 1);
-    user->addWidget(m_btnUserEdit, 1, 1);
-    user->addWidget(m_btnUserDelete, 2, 1);
-    user->addWidget(m_btnUserClear, 3, 1);
-    page->addWidget(m_gbUser);
-
-    m_lstUserFormats->installEventFilter(this);
-    connect(m_cmbFieldName, &QComboBox::currentIndexChanged, this, &ExportDialog::fillSuggestedFormats);
-    connect(m_btnUserAdd, &QPushButton::clicked, this, &ExportDialog::onUserAddClicked);
-    connect(m_btnUserEdit, &QPushButton::clicked, this, &ExportDialog::onUserEditClicked);
-    connect(m_btnUserDelete, &QPushButton::clicked, this, &ExportDialog::onUserDeleteClicked);
-    connect(m_btnUserClear, &QPushButton::clicked, this, &ExportDialog::onUserClearClicked);
-    connect(m_lstUserFormats, &QListWidget::itemDoubleClicked, this, &ExportDialog::onUserEditClicked);
-    connect(m_lstUserFormats, &QListWidget::itemSelectionChanged, this, &ExportDialog::updateUserFormatButtons);
-    updateUserFormatButtons();
-    return m_tsFormats;
-}
-
 QString ExportDialog::fieldLabel(int field) const {
     return m_dataset->fieldDef(field).displayName();
-}
-
-QLineEdit* ExportDialog::formatEdit(int index) const {
-    return m_edtFormats[index];
 }
 
 void ExportDialog::setDataset(Dataset* dataset, bool onlyVisibleFields) {
     m_dataset = dataset;
     m_offeredFields.clear();
     m_tsFields->clear();
-    m_cmbFieldName->clear();
     m_sgCaptions->setRowCount(0);
-    if (!dataset)
-        return;
-    for (int f = 0; f < dataset->fieldCount(); ++f) {
-        const FieldDef& def = dataset->fieldDef(f);
-        if (onlyVisibleFields && !def.visible)
-            continue;
-        m_offeredFields << f;
-        m_tsFields->addField(def.displayName(), f, false);
-        if (def.type != FieldType::String && def.type != FieldType::Memo && def.type != FieldType::Logical)
-            m_cmbFieldName->addItem(def.name, f);
+    if (dataset) {
+        for (int f = 0; f < dataset->fieldCount(); ++f)
+            if (!onlyVisibleFields || dataset->fieldDef(f).visible)
+                m_offeredFields << f;
+    }
+    m_tsFormats->setFields(dataset, m_offeredFields);
+    for (int f : std::as_const(m_offeredFields)) {
+        const QString label = fieldLabel(f);
+        m_tsFields->addField(label, f, false);
         const int row = m_sgCaptions->rowCount();
         m_sgCaptions->insertRow(row);
-        auto* name = new QTableWidgetItem(def.displayName());
+        auto* name = new QTableWidgetItem(label);
         name->setFlags(Qt::ItemIsEnabled);
         m_sgCaptions->setItem(row, 0, name);
-        m_sgCaptions->setItem(row, 1, new QTableWidgetItem(def.displayName()));
+        m_sgCaptions->setItem(row, 1, new QTableWidgetItem(label));
     }
-    if (m_cmbFieldName->count() > 0)
-        m_cmbFieldName->setCurrentIndex(0);
-    m_gbUser->setEnabled(m_cmbFieldName->count() > 0);
 }
 
 void ExportDialog::configure(const ExportDialogController& c) {
-    m_title = c.title();
-    setWindowTitle(m_title);
-    m_exportTitle = c.exportTitle();
-    m_closeCaption = c.closeCaption();
-    m_cancelCaption = c.cancelCaption();
-    m_btnStart->setText(c.startExportCaption());
-    m_btnClose->setText(m_closeCaption);
-    m_commonOptions = c.commonOptions();
-    m_allowedExports = c.allowedExports();
-    m_autoChangeFileExt = c.autoChangeFileExt();
-    m_edtFileName->setText(c.fileName());
-    m_allowOpenFile = c.allowOpenFile();
-    m_chkOpenFile->setChecked(m_allowOpenFile && c.showFile());
-    m_chkOpenFile->setVisible(m_allowOpenFile);
-    m_confirmAbort = c.confirmAbort();
+    m_settings = c.settings();
+    setWindowTitle(m_settings.title);
+    m_btnStart->setText(m_settings.startExportCaption);
+    m_btnClose->setText(m_settings.closeCaption);
+    m_edtFileName->setText(m_settings.fileName);
+    m_chkOpenFile->setChecked(m_settings.allowOpenFile && m_settings.showFile);
+    m_chkOpenFile->setVisible(m_settings.allowOpenFile);
     m_ownerBeginExport = c.onBeginExport;
     m_ownerEndExport = c.onEndExport;
     m_ownerRecordExported = c.onRecordExported;
-    m_saveFileName = c.saveFileName();
-    m_saveOptions = c.saveOptions();
-    m_btnSaveOptions->setVisible(c.saveLoadButtons());
-    m_btnLoadOptions->setVisible(c.saveLoadButtons());
+    m_btnSaveOptions->setVisible(m_settings.saveLoadButtons);
+    m_btnLoadOptions->setVisible(m_settings.saveLoadButtons);
     updateFileControls();
 }
 
 void ExportDialog::setDefaultFormats(const ExportValueFormats& formats) {
     m_defaultFormats = formats;
     setWriterFormats(formats);
-    const ExportValueFormats& f = m_defaultFormats;
-    const QString values[6] = {f.integerFormat(), f.floatFormat(),    f.dateFormat(),
-                               f.timeFormat(),    f.dateTimeFormat(), f.currencyFormat()};
-    for (int i = 0; i < 6; ++i)
-        m_edtFormats[i]->setText(values[i]);
+    m_tsFormats->showFormats(m_defaultFormats);
     m_memHeader->clear();
     m_memFooter->clear();
 }
 
 void ExportDialog::setWriterFormats(const ExportValueFormats& formats) {
-    for (auto& [id, writer] : m_writers)
+    for (auto& [kind, writer] : m_writers)
         writer->setFormats(formats);
 }
 
 QList<ExportWriter*> ExportDialog::writers() const {
     QList<ExportWriter*> out;
-    for (const auto& [id, writer] : m_writers)
+    for (const auto& [kind, writer] : m_writers)
         out << writer.get();
     return out;
 }
@@ -333,52 +269,58 @@ void ExportDialog::showEvent(QShowEvent* event) {
 }
 
 void ExportDialog::openWindow() {
-    // The kinds offered: allowed and with a writer, in kind order, three columns filled downwards.
+    addKindButtons();
+    if (!m_kinds.isEmpty()) {
+        const int pos = (m_initialListPos >= 0 && m_initialListPos < m_kinds.size()) ? m_initialListPos : 0;
+        m_kindGroup->button(int(m_kinds.at(pos)->kindNumber))->setChecked(true);
+        applyKind(m_kinds.at(pos));
+    }
+    m_counter = 0;
+    m_tsFormats->fillSuggestedFormats();
+    m_edtFileName->setFocus();
+}
+
+// The kinds offered: allowed and with a writer, in kind order, three columns filled downwards.
+void ExportDialog::addKindButtons() {
     m_kinds.clear();
     for (const ExportKind* kind : ExportRegistry::instance().kinds())
-        if (m_allowedExports.count(kind->number))
+        if (m_settings.allowedExports.count(kind->kindNumber))
             m_kinds << kind;
     auto* grid = static_cast<QGridLayout*>(m_rgExportType->layout());
     const int perColumn = qMax(1, int((m_kinds.size() + 2) / 3));
     for (int i = 0; i < m_kinds.size(); ++i) {
+        const int number = int(m_kinds.at(i)->kindNumber);
         auto* radio = new QRadioButton(m_kinds.at(i)->caption);
-        radio->setObjectName(QStringLiteral("rbExportType%1").arg(m_kinds.at(i)->number));
-        m_kindGroup->addButton(radio, m_kinds.at(i)->number);
+        radio->setObjectName(QStringLiteral("rbExportType%1").arg(number));
+        m_kindGroup->addButton(radio, number);
         grid->addWidget(radio, i % perColumn, i / perColumn);
     }
-    if (!m_kinds.isEmpty()) {
-        const int pos = (m_initialListPos >= 0 && m_initialListPos < m_kinds.size()) ? m_initialListPos : 0;
-        m_kindGroup->button(m_kinds.at(pos)->number)->setChecked(true);
-        applyKind(m_kinds.at(pos));
-    }
-    m_counter = 0;
-    fillSuggestedFormats();
-    m_edtFileName->setFocus();
 }
 
 void ExportDialog::onExportTypeClicked(int kindNumber) {
     for (const ExportKind* kind : std::as_const(m_kinds))
-        if (kind->number == kindNumber)
+        if (int(kind->kindNumber) == kindNumber)
             applyKind(kind);
 }
 
 void ExportDialog::applyKind(const ExportKind* kind) {
     m_currentKind = kind;
-    m_currentWriter = m_writers.at(kind->writerId).get();
+    m_currentWriter = m_writers.at(kind->kindNumber).get();
     if (kind->writesFile) {
         m_saveFilter = kind->filter;
         m_saveExt = kind->extension;
     }
 
-    m_pcExport->setTabVisible(m_pcExport->indexOf(m_tsFields), m_commonOptions.testFlag(coFields));
+    const CommonPages pages = m_settings.commonPages;
+    m_pcExport->setTabVisible(m_pcExport->indexOf(m_tsFields), pages.testFlag(CommonPage::Fields));
     m_pcExport->setTabVisible(m_pcExport->indexOf(m_tsFormats),
-                              m_commonOptions.testFlag(coFormats) && kind->takesFormats);
+                              pages.testFlag(CommonPage::Formats) && kind->takesFormats);
     m_pcExport->setTabVisible(m_pcExport->indexOf(m_tsCaptions),
-                              m_commonOptions.testFlag(coCaptions) && kind->takesCaptions);
+                              pages.testFlag(CommonPage::Captions) && kind->takesCaptions);
     m_pcExport->setTabVisible(m_pcExport->indexOf(m_tsHeaderFooter),
-                              m_commonOptions.testFlag(coColons) && kind->takesHeaderFooter);
+                              pages.testFlag(CommonPage::HeaderFooter) && kind->takesHeaderFooter);
 
-    if (m_autoChangeFileExt && !m_edtFileName->text().isEmpty() && !kind->extension.isEmpty())
+    if (m_settings.autoChangeFileExt && !m_edtFileName->text().isEmpty() && !kind->extension.isEmpty())
         m_edtFileName->setText(changeFileExt(m_edtFileName->text(), kind->extension));
     updateFileControls();
     m_memHeader->setPlainText(m_currentWriter->header().join(QLatin1Char('\n')));
@@ -403,163 +345,59 @@ void ExportDialog::onSelectClicked() {
         m_edtFileName->setText(chosen);
 }
 
-// --- Fields ---
-
-bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_lstUserFormats && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        onUserDeleteClicked();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-// --- User formats ---
-
-void ExportDialog::fillSuggestedFormats() {
-    m_cmbUserFormat->clear();
-    if (!m_dataset || m_cmbFieldName->currentIndex() < 0)
-        return;
-    const FieldType type = m_dataset->fieldDef(m_cmbFieldName->currentData().toInt()).type;
-    const PictureFormat::Settings& s = PictureFormat::currentSettings();
-    const QString sd = s.shortDateFormat, ld = s.longDateFormat, st = s.shortTimeFormat,
-                  lt = s.longTimeFormat;
-    const QString sp = QStringLiteral(" ");
-    QStringList suggestions;
-    switch (type) {
-    case FieldType::Integer:
-    case FieldType::AutoInc:
-        suggestions = {QStringLiteral("#,###,##0"), QStringLiteral("0")};
-        break;
-    case FieldType::Float:
-        suggestions = {QStringLiteral("#,###,##0.00"), QStringLiteral("#,###,##0.000"),
-                       QStringLiteral("#,###,##0.0000"), QStringLiteral("0.00")};
-        break;
-    case FieldType::Currency:
-        suggestions = {PictureFormat().defaultCurrencyFormat()};
-        break;
-    case FieldType::Date:
-        suggestions = {sd, ld};
-        break;
-    case FieldType::Time:
-        suggestions = {st, lt};
-        break;
-    case FieldType::DateTime:
-        suggestions = {sd, ld, sd + sp + st, sd + sp + lt, ld + sp + st, ld + sp + lt, st, lt};
-        break;
-    default:
-        break;
-    }
-    m_cmbUserFormat->addItems(suggestions);
-    if (!suggestions.isEmpty())
-        m_cmbUserFormat->setCurrentIndex(0);
-}
-
-void ExportDialog::updateUserFormatButtons() {
-    const bool selected = m_lstUserFormats->count() > 0 && !m_lstUserFormats->selectedItems().isEmpty();
-    m_btnUserEdit->setEnabled(selected);
-    m_btnUserDelete->setEnabled(selected);
-    m_btnUserClear->setEnabled(selected);
-}
-
-void ExportDialog::onUserAddClicked() {
-    const QString format = m_cmbUserFormat->currentText();
-    if (format.isEmpty() || m_cmbFieldName->currentIndex() < 0)
-        return;
-    m_lstUserFormats->addItem(m_cmbFieldName->currentText() + QLatin1Char('=') + format);
-    updateUserFormatButtons();
-}
-
-void ExportDialog::onUserEditClicked() {
-    QListWidgetItem* item = m_lstUserFormats->currentItem();
-    if (!item || !item->isSelected())
-        return;
-    const QString line = item->text();
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    const QString name = line.left(eq);
-    const QString old = line.mid(eq + 1);
-    QString value = old;
-    if (!inputBox(QStringLiteral("New format value"), QStringLiteral("Enter Value:"), value) || value == old)
-        return;
-    // The first line for that field gets the new format.
-    for (int i = 0; i < m_lstUserFormats->count(); ++i) {
-        QListWidgetItem* it = m_lstUserFormats->item(i);
-        if (it->text().section(QLatin1Char('='), 0, 0) == name) {
-            it->setText(name + QLatin1Char('=') + value);
-            break;
-        }
-    }
-}
-
-void ExportDialog::onUserDeleteClicked() {
-    QListWidgetItem* item = m_lstUserFormats->currentItem();
-    if (item && item->isSelected())
-        delete m_lstUserFormats->takeItem(m_lstUserFormats->row(item));
-    updateUserFormatButtons();
-}
-
-void ExportDialog::onUserClearClicked() {
-    m_lstUserFormats->clear();
-    updateUserFormatButtons();
-}
-
 // --- Export ---
 
 void ExportDialog::enterExporting() {
-    m_exporting = true;
     if (m_dataset)
         m_dataset->disableControls();
-    setWindowTitle(m_exportTitle);
-    m_btnClose->setText(m_cancelCaption);
     m_counter = 0;
     m_lblCounter->clear();
-    m_lblCounter->show();
-    m_lblRecordsExported->show();
-    m_btnStart->setEnabled(false);
-    m_pcExport->setEnabled(false);
-    // Only Cancel (and Esc, and closing the window) stay live while the message loop runs.
-    m_gbDestination->setEnabled(false);
-    m_btnSaveOptions->setEnabled(false);
-    m_btnLoadOptions->setEnabled(false);
+    showExporting(true);
     m_sinceEvents.start();
 }
 
 void ExportDialog::leaveExporting() {
-    m_exporting = false;
     if (m_dataset)
         m_dataset->enableControls();
-    setWindowTitle(m_title);
-    m_btnClose->setText(m_closeCaption);
-    m_lblCounter->hide();
-    m_lblRecordsExported->hide();
-    m_pcExport->setEnabled(true);
-    m_gbDestination->setEnabled(true);
-    m_btnSaveOptions->setEnabled(true);
-    m_btnLoadOptions->setEnabled(true);
+    showExporting(false);
+}
+
+void ExportDialog::showExporting(bool on) {
+    m_exporting = on;
+    setWindowTitle(on ? m_settings.exportTitle : m_settings.title);
+    m_btnClose->setText(on ? m_settings.cancelCaption : m_settings.closeCaption);
+    m_lblCounter->setVisible(on);
+    m_lblRecordsExported->setVisible(on);
+    // Only Cancel (and Esc, and closing the window) stay live while the message loop runs.
+    for (QWidget* w : QList<QWidget*>{m_pcExport, m_gbDestination, m_btnSaveOptions, m_btnLoadOptions})
+        w->setEnabled(!on);
     updateFileControls();
+}
+
+QStringList ExportDialog::captionLines() const {
+    QStringList lines;
+    for (int row = 0; row < m_sgCaptions->rowCount(); ++row)
+        lines << m_sgCaptions->item(row, 0)->text() + QLatin1Char('=') + m_sgCaptions->item(row, 1)->text();
+    return lines;
+}
+
+void ExportDialog::prepareWriter(ExportWriter& writer, const ExportKind& kind) {
+    writer.setShowFile(m_chkOpenFile->isChecked());
+    if (m_settings.commonPages.testFlag(CommonPage::Captions))
+        writer.setCaptions(captionLines());
+    writer.setDataset(m_dataset);
+    writer.setFileName(m_edtFileName->text());
+    writer.onBeginExport = [this, &kind](ExportWriter& w) { writerBeginExport(w, kind); };
+    writer.onRecordExported = [this](ExportWriter& w, int recNo) { writerRecordExported(w, recNo); };
+    writer.onEndExport = m_ownerEndExport;
 }
 
 void ExportDialog::onStartClicked() {
     if (m_exporting || !m_currentWriter || !m_dataset)
         return;
     ExportWriter& writer = *m_currentWriter;
-    const ExportKind& kind = *m_currentKind;
-    writer.setShowFile(m_chkOpenFile->isChecked());
-    if (m_commonOptions.testFlag(coCaptions)) {
-        QStringList lines;
-        for (int row = 0; row < m_sgCaptions->rowCount(); ++row)
-            lines << m_sgCaptions->item(row, 0)->text() + QLatin1Char('=') +
-                         m_sgCaptions->item(row, 1)->text();
-        writer.setCaptions(lines);
-    }
+    prepareWriter(writer, *m_currentKind);
     enterExporting();
-    kind.applyKind(writer);
-    writer.setDataset(m_dataset);
-    writer.setFileName(m_edtFileName->text());
-    writer.onBeginExport = [this, &kind](ExportWriter& w) { writerBeginExport(w, kind); };
-    writer.onRecordExported = [this](ExportWriter& w, int recNo) { writerRecordExported(w, recNo); };
-    writer.onEndExport = m_ownerEndExport;
-
     QString error;
     bool ok = false;
     try {
@@ -589,20 +427,15 @@ void ExportDialog::writerBeginExport(ExportWriter& w, const ExportKind& kind) {
         names << m_dataset->fieldDef(f).name;
     w.setExportedFields(names);
     if (kind.takesFormats) {
-        ExportValueFormats& f = w.formats();
-        f.setIntegerFormat(m_edtFormats[0]->text());
-        f.setFloatFormat(m_edtFormats[1]->text());
-        f.setDateFormat(m_edtFormats[2]->text());
-        f.setTimeFormat(m_edtFormats[3]->text());
-        f.setDateTimeFormat(m_edtFormats[4]->text());
-        f.setCurrencyFormat(m_edtFormats[5]->text());
-        QStringList lines;
-        for (int i = 0; i < m_lstUserFormats->count(); ++i)
-            lines << m_lstUserFormats->item(i)->text();
-        w.setUserFormats(lines);
+        m_tsFormats->applyFormats(w.formats());
+        w.setUserFormats(m_tsFormats->userFormats());
     }
-    w.setHeader(memoLines(m_memHeader));
-    w.setFooter(memoLines(m_memFooter));
+    // The header and footer typed for one export are offered again for the next, whatever its kind.
+    const QStringList header = memoLines(m_memHeader), footer = memoLines(m_memFooter);
+    for (const auto& [number, writer] : m_writers) {
+        writer->setHeader(header);
+        writer->setFooter(footer);
+    }
 }
 
 void ExportDialog::writerRecordExported(ExportWriter& w, int recNo) {
@@ -621,8 +454,9 @@ void ExportDialog::onCloseClicked() {
         done(QDialog::Rejected);
         return;
     }
-    if (m_confirmAbort && Prompt::current().message(QStringLiteral("Abort export?"), Prompt::Buttons::YesNo,
-                                                    Prompt::Icon::Warning) != Prompt::Answer::Yes)
+    if (m_settings.confirmAbort &&
+        Prompt::current().message(QStringLiteral("Abort export?"), Prompt::Buttons::YesNo,
+                                  Prompt::Icon::Warning) != Prompt::Answer::Yes)
         return;
     if (m_exporting && m_currentWriter)
         m_currentWriter->stopExport();
@@ -645,41 +479,39 @@ void ExportDialog::closeEvent(QCloseEvent* event) {
 
 // --- Options file ---
 
+// Where a stored kind stands in the list: it counts by its caption among the kinds offered here.
+int ExportDialog::listPositionOf(int storedKind) const {
+    const QString caption = ExportRegistry::captionOf(storedKind);
+    int pos = 0;
+    for (const ExportKind* kind : ExportRegistry::instance().kinds()) {
+        if (!m_settings.allowedExports.count(kind->kindNumber))
+            continue;
+        if (kind->caption == caption)
+            return pos;
+        ++pos;
+    }
+    return 0;
+}
+
 void ExportDialog::loadOptions(const QString& path) {
     ExportOptionsFile::Values v;
     v.fileName = m_edtFileName->text();
-    const ExportValueFormats& d = m_defaultFormats;
-    const QString defaults[6] = {d.integerFormat(), d.floatFormat(),    d.dateFormat(),
-                                 d.timeFormat(),    d.dateTimeFormat(), d.currencyFormat()};
-    for (int i = 0; i < 6; ++i)
-        v.formats[i] = defaults[i];
+    v.setFormats(m_defaultFormats);
     for (int f : std::as_const(m_offeredFields))
         v.fieldLabels << fieldLabel(f);
-    ExportOptionsFile::load(path, m_saveOptions, v);
+    const ExportOptionsGroups groups = m_settings.saveOptions;
+    ExportOptionsFile::load(path, groups, v);
 
-    if (m_saveOptions.testFlag(soExportType)) {
-        // The stored kind counts by its caption among the kinds offered here.
-        const QString caption = ExportRegistry::captionOf(v.exportType);
-        m_initialListPos = 0;
-        int pos = 0;
-        for (const ExportKind* kind : ExportRegistry::instance().kinds()) {
-            if (!m_allowedExports.count(kind->number))
-                continue;
-            if (kind->caption == caption) {
-                m_initialListPos = pos;
-                break;
-            }
-            ++pos;
-        }
-    }
-    if (m_saveOptions.testFlag(soFileName))
+    if (groups.testFlag(ExportOptionsGroup::ExportKind))
+        m_initialListPos = listPositionOf(v.exportKind);
+    if (groups.testFlag(ExportOptionsGroup::FileName))
         m_edtFileName->setText(v.fileName);
-    if (m_saveOptions.testFlag(soOpenAfterExport))
-        m_chkOpenFile->setChecked(m_allowOpenFile && v.openAfterExport);
-    if (m_saveOptions.testFlag(soFormats))
-        for (int i = 0; i < 6; ++i)
-            m_edtFormats[i]->setText(v.formats[i]);
-    if (m_saveOptions.testFlag(soFields) && m_dataset) {
+    if (groups.testFlag(ExportOptionsGroup::OpenAfterExport))
+        m_chkOpenFile->setChecked(m_settings.allowOpenFile && v.openAfterExport);
+    if (groups.testFlag(ExportOptionsGroup::Formats))
+        for (int i = 0; i < ExportValueFormats::ValueTypeCount; ++i)
+            m_tsFormats->setFormatText(ValueType(i), v.formats[i]);
+    if (groups.testFlag(ExportOptionsGroup::Fields) && m_dataset) {
         m_tsFields->clear();
         for (int i = 0; i < m_offeredFields.size(); ++i)
             m_tsFields->addField(fieldLabel(m_offeredFields.at(i)), m_offeredFields.at(i),
@@ -691,11 +523,11 @@ void ExportDialog::loadOptions(const QString& path) {
 
 void ExportDialog::saveOptions(const QString& path) const {
     ExportOptionsFile::Values v;
-    v.exportType = m_currentKind ? int(m_currentKind->number) : 0;
+    v.exportKind = m_currentKind ? int(m_currentKind->kindNumber) : 0;
     v.fileName = m_edtFileName->text();
     v.openAfterExport = m_chkOpenFile->isChecked();
-    for (int i = 0; i < 6; ++i)
-        v.formats[i] = m_edtFormats[i]->text();
+    for (int i = 0; i < ExportValueFormats::ValueTypeCount; ++i)
+        v.formats[i] = m_tsFormats->formatText(ValueType(i));
     if (m_dataset) {
         QSet<int> exported;
         for (int f : m_tsFields->exportedFields())
@@ -705,13 +537,13 @@ void ExportDialog::saveOptions(const QString& path) const {
             v.fieldExported << exported.contains(f);
         }
     }
-    ExportOptionsFile::save(path, m_saveOptions, v);
+    ExportOptionsFile::save(path, m_settings.saveOptions, v);
 }
 
 void ExportDialog::onSaveOptionsClicked() {
     const QString path = Prompt::current().saveFileName(
-        QString(), m_saveFileName, QStringLiteral("Configuration files (*.cfg)|*.cfg|All files (*.*)|*.*"),
-        QStringLiteral("cfg"));
+        QString(), m_settings.saveFileName,
+        QStringLiteral("Configuration files (*.cfg)|*.cfg|All files (*.*)|*.*"), QStringLiteral("cfg"));
     if (path.isEmpty())
         return;
     try {
@@ -723,7 +555,8 @@ void ExportDialog::onSaveOptionsClicked() {
 
 void ExportDialog::onLoadOptionsClicked() {
     const QString path = Prompt::current().openFileName(
-        QString(), m_saveFileName, QStringLiteral("Configuration files (*.cfg)|*.cfg|All files (*.*)|*.*"));
+        QString(), m_settings.saveFileName,
+        QStringLiteral("Configuration files (*.cfg)|*.cfg|All files (*.*)|*.*"));
     if (!path.isEmpty())
         loadOptions(path);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/dialog/ExportDialogOptions.h"
+#include "export/dialog/ExportDialogSettings.h"
 #include "export/engine/ExportRegistry.h"
 #include "export/engine/ExportValueFormats.h"
 
@@ -13,26 +13,27 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace ks {
 
 class Dataset;
 class ExportFieldLists;
+class ExportFormatsPage;
 class ExportWriter;
 class ExportDialogController;
 
 // The export window: kind, fields, formats, header and footer, captions, destination; runs the
 // writer of the chosen kind and stays open for another export. Created anew for every showing
-// by ExportDialogController. It owns one writer per writer family of the offered kinds.
+// by ExportDialogController. It owns one writer per offered kind.
 class ExportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -63,22 +64,29 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
-    QWidget* buildFormatsPage();
+    QVBoxLayout* buildSidePanel();
+    QWidget* buildTypePage();
+    QWidget* buildHeaderFooterPage();
+    QWidget* buildCaptionsPage();
+    QGroupBox* buildDestination();
+    QHBoxLayout* buildBottomStrip();
+    void connectControls();
     void openWindow();
+    void addKindButtons();
     void applyKind(const ExportKind* kind);
     void updateFileControls();
     void enterExporting();
     void leaveExporting();
+    void showExporting(bool on);
+    void prepareWriter(ExportWriter& writer, const ExportKind& kind);
     void writerBeginExport(ExportWriter& writer, const ExportKind& kind);
     void writerRecordExported(ExportWriter& writer, int recNo);
-    void fillSuggestedFormats();
-    void updateUserFormatButtons();
-    QLineEdit* formatEdit(int index) const; // Integer, Float, Date, Time, DateTime, Currency
+    QStringList captionLines() const;
     QString fieldLabel(int field) const;
+    int listPositionOf(int storedKind) const;
 
     // Handlers
     void onStartClicked();
@@ -88,10 +96,6 @@ private:
     void onLoadOptionsClicked();
     void onExportTypeClicked(int kindNumber);
     void onFileNameEdited();
-    void onUserAddClicked();
-    void onUserEditClicked();
-    void onUserDeleteClicked();
-    void onUserClearClicked();
 
     // Widgets (object names as the members without the m_)
     QLabel* m_imgExport = nullptr;
@@ -100,20 +104,11 @@ private:
     QTabWidget* m_pcExport = nullptr;
     QWidget* m_tsExportType = nullptr;
     ExportFieldLists* m_tsFields = nullptr;
-    QWidget* m_tsFormats = nullptr;
+    ExportFormatsPage* m_tsFormats = nullptr;
     QWidget* m_tsHeaderFooter = nullptr;
     QWidget* m_tsCaptions = nullptr;
     QGroupBox* m_rgExportType = nullptr;
     QButtonGroup* m_kindGroup = nullptr;
-    QLineEdit* m_edtFormats[6] = {};
-    QGroupBox* m_gbUser = nullptr;
-    QComboBox* m_cmbFieldName = nullptr;
-    QComboBox* m_cmbUserFormat = nullptr;
-    QListWidget* m_lstUserFormats = nullptr;
-    QPushButton* m_btnUserAdd = nullptr;
-    QPushButton* m_btnUserEdit = nullptr;
-    QPushButton* m_btnUserDelete = nullptr;
-    QPushButton* m_btnUserClear = nullptr;
     QPlainTextEdit* m_memHeader = nullptr;
     QPlainTextEdit* m_memFooter = nullptr;
     QTableWidget* m_sgCaptions = nullptr;
@@ -129,8 +124,8 @@ private:
     // State
     Dataset* m_dataset = nullptr;
     QList<int> m_offeredFields;
-    std::map<QString, std::unique_ptr<ExportWriter>> m_writers; // by writer family
-    QList<const ExportKind*> m_kinds;                       // the list, in list order
+    std::map<ExportKindNumber, std::unique_ptr<ExportWriter>> m_writers;
+    QList<const ExportKind*> m_kinds; // the list, in list order
     const ExportKind* m_currentKind = nullptr;
     ExportWriter* m_currentWriter = nullptr;
     ExportValueFormats m_defaultFormats;
@@ -143,18 +138,8 @@ private:
     QString m_saveFilter = QStringLiteral("Microsoft Excel (*.xls)|*.xls");
     QString m_saveExt = QStringLiteral("xls");
 
-    // Settings copied from the component
-    QString m_title;
-    QString m_exportTitle;
-    QString m_closeCaption;
-    QString m_cancelCaption;
-    ExportKindSet m_allowedExports = allExportKinds();
-    CommonOptions m_commonOptions = coFields | coFormats | coColons | coCaptions;
-    bool m_autoChangeFileExt = true;
-    bool m_confirmAbort = true;
-    bool m_allowOpenFile = true;
-    QString m_saveFileName;
-    SaveOptions m_saveOptions;
+    // Taken from the component
+    ExportDialogSettings m_settings;
     std::function<void(ExportWriter&)> m_ownerBeginExport;
     std::function<void(ExportWriter&)> m_ownerEndExport;
     std::function<void(ExportWriter&, int)> m_ownerRecordExported;

@@ -4,7 +4,6 @@
 #include "export/dialog/ExportDialog.h"
 #include "export/engine/ExportError.h"
 #include "export/engine/ExportWriter.h"
-#include "store/engine/Dataset.h"
 
 #include <QWidget>
 
@@ -12,34 +11,39 @@ namespace ks {
 
 ExportDialogController::ExportDialogController(QObject* parent) : QObject(parent) {}
 
-ExportDialogController::~ExportDialogController() {
-    disconnect(m_datasetGuard);
-}
-
-void ExportDialogController::setDataset(Dataset* dataset) {
-    disconnect(m_datasetGuard);
-    m_dataset = dataset;
-    if (auto* object = dynamic_cast<QObject*>(dataset))
-        m_datasetGuard = connect(object, &QObject::destroyed, this, [this] { m_dataset = nullptr; });
-}
+ExportDialogController::~ExportDialogController() = default;
 
 void ExportDialogController::execute() {
-    if (!m_dataset)
+    if (!dataset())
         return;
     QWidget* parentWidget = qobject_cast<QWidget*>(parent());
     if (!parentWidget)
         parentWidget = Prompt::parentWidget();
     auto window = std::make_unique<ExportDialog>(parentWidget);
     m_window = window.get();
-    window->setDataset(m_dataset, m_onlyVisibleFields);
+    window->setDataset(dataset(), m_settings.onlyVisibleFields);
     window->configure(*this);
     window->setDefaultFormats(m_defaultFormats);
     // Later showings start from the system's formats unless saved options bring others back.
     m_defaultFormats.reset();
-    if (m_autoLoadOptions && !m_saveFileName.isEmpty())
-        window->loadOptions(m_saveFileName);
+    if (m_settings.autoLoadOptions && !m_settings.saveFileName.isEmpty())
+        window->loadOptions(m_settings.saveFileName);
     window->setWriterFormats(m_defaultFormats);
-    for (ExportWriter* writer : window->writers()) {
+    fillHeadersAndFooters(*window);
+
+    window->exec();
+
+    if (m_settings.autoSaveOptions && !m_settings.saveFileName.isEmpty()) {
+        try {
+            window->saveOptions(m_settings.saveFileName);
+        } catch (const ExportError& e) {
+            Prompt::current().error(e.message());
+        }
+    }
+}
+
+void ExportDialogController::fillHeadersAndFooters(ExportDialog& window) const {
+    for (ExportWriter* writer : window.writers()) {
         if (onGetExportHeader) {
             QStringList lines = writer->header();
             onGetExportHeader(*writer, lines);
@@ -49,16 +53,6 @@ void ExportDialogController::execute() {
             QStringList lines = writer->footer();
             onGetExportFooter(*writer, lines);
             writer->setFooter(lines);
-        }
-    }
-
-    window->exec();
-
-    if (m_autoSaveOptions && !m_saveFileName.isEmpty()) {
-        try {
-            window->saveOptions(m_saveFileName);
-        } catch (const ExportError& e) {
-            Prompt::current().error(e.message());
         }
     }
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "export/dialog/ExportDialogOptions.h"
-#include "export/engine/ExportRegistry.h"
+#include "export/dialog/ExportDialogSettings.h"
 #include "export/engine/ExportValueFormats.h"
+#include "export/engine/GuardedDataset.h"
 
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QString>
 #include <QStringList>
 #include <functional>
 
@@ -26,48 +24,14 @@ public:
     explicit ExportDialogController(QObject* parent = nullptr); // a QWidget parent also parents the window
     ~ExportDialogController() override;
 
-    Dataset* dataset() const { return m_dataset; }
-    void setDataset(Dataset* dataset); // cleared when a QObject dataset is destroyed
+    Dataset* dataset() const { return m_dataset.get(); }
+    void setDataset(Dataset* dataset) { m_dataset.reset(dataset); } // cleared when a cursor goes
 
-    QString title() const { return m_title; }
-    void setTitle(const QString& s) { m_title = s; }
-    QString exportTitle() const { return m_exportTitle; }
-    void setExportTitle(const QString& s) { m_exportTitle = s; }
-    QString startExportCaption() const { return m_startExportCaption; }
-    void setStartExportCaption(const QString& s) { m_startExportCaption = s; }
-    QString closeCaption() const { return m_closeCaption; }
-    void setCloseCaption(const QString& s) { m_closeCaption = s; }
-    QString cancelCaption() const { return m_cancelCaption; }
-    void setCancelCaption(const QString& s) { m_cancelCaption = s; }
-    ExportKindSet allowedExports() const { return m_allowedExports; }
-    void setAllowedExports(const ExportKindSet& kinds) { m_allowedExports = kinds; }
-    CommonOptions commonOptions() const { return m_commonOptions; }
-    void setCommonOptions(CommonOptions o) { m_commonOptions = o; }
-    bool autoChangeFileExt() const { return m_autoChangeFileExt; }
-    void setAutoChangeFileExt(bool on) { m_autoChangeFileExt = on; }
-    QString fileName() const { return m_fileName; }
-    void setFileName(const QString& s) { m_fileName = s; }
-    bool showFile() const { return m_showFile; }
-    void setShowFile(bool on) { m_showFile = on; }
-    bool confirmAbort() const { return m_confirmAbort; }
-    void setConfirmAbort(bool on) { m_confirmAbort = on; }
-    bool allowOpenFile() const { return m_allowOpenFile; }
-    void setAllowOpenFile(bool on) { m_allowOpenFile = on; }
+    ExportDialogSettings& settings() { return m_settings; }
+    const ExportDialogSettings& settings() const { return m_settings; }
     ExportValueFormats& defaultFormats() { return m_defaultFormats; }
     const ExportValueFormats& defaultFormats() const { return m_defaultFormats; }
     void setDefaultFormats(const ExportValueFormats& f) { m_defaultFormats.assign(f); }
-    bool autoSaveOptions() const { return m_autoSaveOptions; }
-    void setAutoSaveOptions(bool on) { m_autoSaveOptions = on; }
-    bool autoLoadOptions() const { return m_autoLoadOptions; }
-    void setAutoLoadOptions(bool on) { m_autoLoadOptions = on; }
-    QString saveFileName() const { return m_saveFileName; }
-    void setSaveFileName(const QString& s) { m_saveFileName = s; }
-    SaveOptions saveOptions() const { return m_saveOptions; }
-    void setSaveOptions(SaveOptions o) { m_saveOptions = o; }
-    bool saveLoadButtons() const { return m_saveLoadButtons; }
-    void setSaveLoadButtons(bool on) { m_saveLoadButtons = on; }
-    bool onlyVisibleFields() const { return m_onlyVisibleFields; }
-    void setOnlyVisibleFields(bool on) { m_onlyVisibleFields = on; }
 
     // Owner events, forwarded from the running writer when set.
     std::function<void(ExportWriter& writer)> onBeginExport;
@@ -84,27 +48,11 @@ public:
     ExportDialog* window() const { return m_window; }
 
 private:
-    Dataset* m_dataset = nullptr;
-    QMetaObject::Connection m_datasetGuard;
-    QString m_title = QStringLiteral("Export data");
-    QString m_exportTitle = QStringLiteral("Exporting data...");
-    QString m_startExportCaption = QStringLiteral("&Start Export");
-    QString m_closeCaption = QStringLiteral("Close");
-    QString m_cancelCaption = QStringLiteral("Cancel");
-    ExportKindSet m_allowedExports = allExportKinds();
-    CommonOptions m_commonOptions = coFields | coFormats | coColons | coCaptions;
-    bool m_autoChangeFileExt = true;
-    QString m_fileName;
-    bool m_showFile = true;
-    bool m_confirmAbort = true;
-    bool m_allowOpenFile = true;
+    void fillHeadersAndFooters(ExportDialog& window) const;
+
+    GuardedDataset m_dataset;
+    ExportDialogSettings m_settings;
     ExportValueFormats m_defaultFormats;
-    bool m_autoSaveOptions = false;
-    bool m_autoLoadOptions = false;
-    QString m_saveFileName;
-    SaveOptions m_saveOptions;
-    bool m_saveLoadButtons = true;
-    bool m_onlyVisibleFields = false;
     QPointer<ExportDialog> m_window;
 };
 

@@ -1,75 +1,59 @@
 #include "export/engine/ExportRegistry.h"
 
-#include "export/engine/TextFormatsWriter.h"
+#include "export/engine/CsvWriter.h"
+#include "export/engine/DifWriter.h"
+#include "export/engine/FixedWidthTextWriter.h"
+#include "export/engine/SylkWriter.h"
+
+#include <algorithm>
 
 namespace ks {
 
 namespace {
 
-struct KindInfo {
-    ExportKindNo number;
-    const char* name;
-    const char* caption;
-    const char* filter;
-    const char* extension;
+// By kind number; options files store the number, the export window matches the caption.
+const char* const kCaptions[kExportKindCount] = {
+    "MS Excel",          // 0
+    "MS Word",           // 1
+    "RTF",               // 2
+    "HTML",              // 3
+    "Text file",         // 4
+    "XML",               // 5
+    "DBF",               // 6
+    "CSV file",          // 7
+    "DIFF file",         // 8
+    "SYLK file",         // 9
+    "LaTeX",             // 10
+    "SQL",               // 11
+    "Windows Clipboard", // 12
 };
-
-const KindInfo kKinds[kExportKindCount] = {
-    {aeExcel, "xls", "MS Excel", "Microsoft Excel files (*.xls)|*.xls", "xls"},
-    {aeWord, "doc", "MS Word", "Microsoft Word files (*.doc)|*.doc", "doc"},
-    {aeRTF, "rtf", "RTF", "RTF files (*.rtf)|*.rtf", "rtf"},
-    {aeHTML, "html", "HTML", "HTML files (*.html, *.htm)|*.html;*.htm", "html"},
-    {aeText, "txt", "Text file", "Text files (*.txt)|*.txt", "txt"},
-    {aeXML, "xml", "XML", "XML files (*.xml)|*.xml", "xml"},
-    {aeDBF, "dbf", "DBF", "DBF files (*.dbf)|*.dbf", "dbf"},
-    {aeCSV, "csv", "CSV file", "CSV files (*.csv)|*.csv", "csv"},
-    {aeDIFF, "dif", "DIFF file", "DIF files (*.dif)|*.dif", "dif"},
-    {aeSylk, "sylk", "SYLK file", "SYLK files (*.slk)|*.slk", "slk"},
-    {aeLaTeX, "latex", "LaTeX", "LaTeX files (*.tex)|*.tex", "tex"},
-    {aeSQL, "sql", "SQL", "SQL files (*.sql)|*.sql", "sql"},
-    {aeClipboard, "clipboard", "Windows Clipboard", "", ""},
-};
-
-void useAsciiWriter(ExportKind& kind, TASCIIExportType type) {
-    kind.writerId = QStringLiteral("ascii");
-    kind.createWriter = [] {
-        auto w = std::make_unique<TextFormatsWriter>();
-        w->txtOptions().spacing = 2;
-        return std::unique_ptr<ExportWriter>(std::move(w));
-    };
-    kind.applyKind = [type](ExportWriter& writer) {
-        if (auto* ascii = qobject_cast<TextFormatsWriter*>(&writer))
-            ascii->setExportType(type);
-    };
-}
 
 } // namespace
 
 ExportKindSet allExportKinds() {
     ExportKindSet s;
     for (int i = 0; i < kExportKindCount; ++i)
-        s.insert(ExportKindNo(i));
+        s.insert(ExportKindNumber(i));
     return s;
 }
 
+// A writer declares its kind and what it can do; the registry adds the caption and a factory.
+template <typename Writer> void ExportRegistry::add() {
+    ExportKind kind;
+    static_cast<ExportWriterDescriptor&>(kind) = Writer().descriptor();
+    kind.caption = captionOf(kind.kindNumber);
+    kind.createWriter = [] { return std::unique_ptr<ExportWriter>(std::make_unique<Writer>()); };
+    m_kinds << kind;
+}
+
 ExportRegistry::ExportRegistry() {
-    for (const KindInfo& info : kKinds) {
-        ExportKind k;
-        k.number = info.number;
-        k.name = QString::fromLatin1(info.name);
-        k.caption = QString::fromLatin1(info.caption);
-        k.filter = QString::fromLatin1(info.filter);
-        k.extension = QString::fromLatin1(info.extension);
-        k.writesFile = info.number != aeClipboard;
-        k.takesFormats = info.number != aeDBF && info.number != aeSQL;
-        k.takesCaptions = info.number != aeXML && info.number != aeDBF && info.number != aeSQL;
-        k.takesHeaderFooter = info.number != aeXML && info.number != aeDBF;
-        m_kinds << k;
-    }
-    useAsciiWriter(m_kinds[aeText], TASCIIExportType::etTxt);
-    useAsciiWriter(m_kinds[aeCSV], TASCIIExportType::etCSV);
-    useAsciiWriter(m_kinds[aeDIFF], TASCIIExportType::etDIF);
-    useAsciiWriter(m_kinds[aeSylk], TASCIIExportType::etSYLK);
+    add<FixedWidthTextWriter>();
+    add<CsvWriter>();
+    add<DifWriter>();
+    add<SylkWriter>();
+    // Offered in number order, whatever the order of the lines above.
+    std::sort(m_kinds.begin(), m_kinds.end(),
+              [](const ExportKind& a, const ExportKind& b) { return a.kindNumber < b.kindNumber; });
 }
 
 const ExportRegistry& ExportRegistry::instance() {
@@ -80,28 +64,34 @@ const ExportRegistry& ExportRegistry::instance() {
 QList<const ExportKind*> ExportRegistry::kinds() const {
     QList<const ExportKind*> out;
     for (const ExportKind& k : m_kinds)
-        if (k.createWriter)
-            out << &k;
+        out << &k;
     return out;
 }
 
-const ExportKind* ExportRegistry::kind(int number) const {
-    if (number < 0 || number >= m_kinds.size() || !m_kinds.at(number).createWriter)
-        return nullptr;
-    return &m_kinds.at(number);
-}
-
-const ExportKind* ExportRegistry::kindByName(const QString& name) const {
-    for (const ExportKind* k : kinds())
-        if (k->name.compare(name, Qt::CaseInsensitive) == 0)
-            return k;
+const ExportKind* ExportRegistry::kind(ExportKindNumber number) const {
+    for (const ExportKind& k : m_kinds)
+        if (k.kindNumber == number)
+            return &k;
     return nullptr;
 }
 
-QString ExportRegistry::captionOf(int number) {
-    if (number < 0 || number >= kExportKindCount)
+const ExportKind* ExportRegistry::kind(int storedNumber) const {
+    if (storedNumber < 0 || storedNumber >= kExportKindCount)
+        return nullptr;
+    return kind(ExportKindNumber(storedNumber));
+}
+
+const ExportKind* ExportRegistry::kindByName(const QString& name) const {
+    for (const ExportKind& k : m_kinds)
+        if (k.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
+QString ExportRegistry::captionOf(int storedNumber) {
+    if (storedNumber < 0 || storedNumber >= kExportKindCount)
         return QString();
-    return QString::fromLatin1(kKinds[number].caption);
+    return QString::fromLatin1(kCaptions[storedNumber]);
 }
 
 } // namespace ks

@@ -8,6 +8,19 @@ ExportValueFormats::ExportValueFormats() {
     reset();
 }
 
+ExportValueFormats ExportValueFormats::program() {
+    ExportValueFormats f;
+    f.setDateTimeFormat(QStringLiteral("M/d/yy h:mm AMPM"));
+    f.setIntegerFormat(QStringLiteral("#,###,##0"));
+    f.setCurrencyFormat(QStringLiteral("00.00$"));
+    f.setFloatFormat(QStringLiteral("#,###,##0.00"));
+    f.setDateFormat(QStringLiteral("M/d/yy"));
+    f.setTimeFormat(QStringLiteral("h:mm AMPM"));
+    f.setBooleanTrue(QStringLiteral("True"));
+    f.setBooleanFalse(QStringLiteral("False"));
+    return f;
+}
+
 void ExportValueFormats::reset() {
     const PictureFormat::Settings& s = PictureFormat::currentSettings();
     m_integer = QStringLiteral("#,###,##0");
@@ -46,13 +59,30 @@ void ExportValueFormats::setTimeFormat(const QString& format) {
     m_time = format.isEmpty() ? PictureFormat::currentSettings().shortTimeFormat : format;
 }
 
+// Each type's member and setter, by ValueType.
+const ExportValueFormats::Slot& ExportValueFormats::slot(ValueType type) {
+    static const Slot table[ValueTypeCount] = {
+        {&ExportValueFormats::m_integer, &ExportValueFormats::setIntegerFormat},
+        {&ExportValueFormats::m_float, &ExportValueFormats::setFloatFormat},
+        {&ExportValueFormats::m_date, &ExportValueFormats::setDateFormat},
+        {&ExportValueFormats::m_time, &ExportValueFormats::setTimeFormat},
+        {&ExportValueFormats::m_dateTime, &ExportValueFormats::setDateTimeFormat},
+        {&ExportValueFormats::m_currency, &ExportValueFormats::setCurrencyFormat},
+    };
+    return table[int(type)];
+}
+
+QString ExportValueFormats::format(ValueType type) const {
+    return this->*slot(type).member;
+}
+
+void ExportValueFormats::setFormat(ValueType type, const QString& format) {
+    (this->*slot(type).setter)(format);
+}
+
 void ExportValueFormats::assign(const ExportValueFormats& other) {
-    setIntegerFormat(other.m_integer);
-    setFloatFormat(other.m_float);
-    setDateFormat(other.m_date);
-    setTimeFormat(other.m_time);
-    setDateTimeFormat(other.m_dateTime);
-    setCurrencyFormat(other.m_currency);
+    for (int i = 0; i < ValueTypeCount; ++i)
+        setFormat(ValueType(i), other.format(ValueType(i)));
     m_true = other.m_true;
     m_false = other.m_false;
 }

@@ -9,7 +9,14 @@ namespace ks {
 // two Boolean texts, which may be empty on purpose.
 class ExportValueFormats {
 public:
+    // The six pictures, in the order the options file and the export window list them.
+    enum class ValueType { Integer, Float, Date, Time, DateTime, Currency };
+    static constexpr int ValueTypeCount = 6;
+
     ExportValueFormats(); // the defaults below, from the current locale settings
+    // The formats the program exports with (the export window's and kestrum-tool's defaults, the
+    // backup's formats).
+    static ExportValueFormats program();
 
     QString integerFormat() const { return m_integer; }
     QString dateTimeFormat() const { return m_dateTime; }
@@ -19,6 +26,7 @@ public:
     QString booleanFalse() const { return m_false; }
     QString dateFormat() const { return m_date; }
     QString timeFormat() const { return m_time; }
+    QString format(ValueType type) const;
 
     void setIntegerFormat(const QString& format);
     void setDateTimeFormat(const QString& format);
@@ -28,6 +36,7 @@ public:
     void setBooleanFalse(const QString& text) { m_false = text; }
     void setDateFormat(const QString& format);
     void setTimeFormat(const QString& format);
+    void setFormat(ValueType type, const QString& format); // through the setter of that type
 
     void reset();                        // every default again
     void assign(const ExportValueFormats& other); // through the setters, so empty formats get their fallbacks
@@ -35,6 +44,12 @@ public:
     bool operator==(const ExportValueFormats& o) const = default;
 
 private:
+    struct Slot {
+        QString ExportValueFormats::*member;
+        void (ExportValueFormats::*setter)(const QString&);
+    };
+    static const Slot& slot(ValueType type);
+
     QString m_integer;
     QString m_dateTime;
     QString m_currency;

@@ -13,17 +13,7 @@ namespace ks {
 
 ExportWriter::ExportWriter(QObject* parent) : QObject(parent) {}
 
-ExportWriter::~ExportWriter() {
-    disconnect(m_datasetGuard);
-}
-
-void ExportWriter::setDataset(Dataset* dataset) {
-    disconnect(m_datasetGuard);
-    m_dataset = dataset;
-    // A cursor is a QObject: forget it when it goes, so a stale pointer is never used.
-    if (auto* object = dynamic_cast<QObject*>(dataset))
-        m_datasetGuard = connect(object, &QObject::destroyed, this, [this] { m_dataset = nullptr; });
-}
+ExportWriter::~ExportWriter() = default;
 
 bool ExportWriter::execute() {
     return doExecute(nullptr);
@@ -54,8 +44,10 @@ bool ExportWriter::doExecute(QIODevice* device) {
     };
     bool finished;
     {
-        Controls controls(*m_dataset);
+        Controls controls(*dataset());
         finished = writeData(*out);
+        if (finished)
+            writeEnd(*out);
     }
     out->close();
     if (!finished)
@@ -69,14 +61,15 @@ bool ExportWriter::doExecute(QIODevice* device) {
 void ExportWriter::prepareExport(bool needFileName) {
     if (needFileName && m_fileName.isEmpty())
         throw ExportError(QStringLiteral("Invalid file name!"));
-    if (!m_dataset)
+    if (!dataset())
         throw ExportError(QStringLiteral("Dataset not assigned!"));
-    if (!m_dataset->isActive())
+    if (!dataset()->isActive())
         throw ExportError(QStringLiteral("Dataset not active!"));
 
+    Dataset& ds = *dataset();
     m_columnCaptions.clear();
-    for (int f = 0; f < m_dataset->fieldCount(); ++f) {
-        QString caption = m_dataset->fieldDef(f).displayName();
+    for (int f = 0; f < ds.fieldCount(); ++f) {
+        QString caption = ds.fieldDef(f).displayName();
         // Every line is looked at, so a later line can rename what an earlier one produced.
         for (const QString& line : std::as_const(m_captions)) {
             const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -88,14 +81,14 @@ void ExportWriter::prepareExport(bool needFileName) {
         m_columnCaptions << caption;
     }
     if (m_goToFirstRecord)
-        m_dataset->first();
+        ds.first();
 }
 
 void ExportWriter::startRun() {
     m_picture = PictureFormat();
     m_exported.clear();
     m_fieldUserFormat.clear();
-    for (int f = 0; f < m_dataset->fieldCount(); ++f) {
+    for (int f = 0; f < dataset()->fieldCount(); ++f) {
         if (isFieldExported(f))
             m_exported << f;
         m_fieldUserFormat << userFormatFor(f);
@@ -103,7 +96,9 @@ void ExportWriter::startRun() {
 }
 
 bool ExportWriter::isFieldExported(int field) const {
-    const FieldDef& def = m_dataset->fieldDef(field);
+    const FieldDef& def = dataset()->fieldDef(field);
+    if (def.isBlob() && !descriptor().takesMemoFields)
+        return false;
     if (m_exportedFields.isEmpty())
         return def.visible && !def.isBlob();
     for (const QString& name : m_exportedFields)
@@ -114,7 +109,7 @@ bool ExportWriter::isFieldExported(int field) const {
 }
 
 QString ExportWriter::userFormatFor(int field) const {
-    const FieldDef& def = m_dataset->fieldDef(field);
+    const FieldDef& def = dataset()->fieldDef(field);
     for (const QString& line : m_userFormats) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
@@ -130,18 +125,19 @@ QString ExportWriter::userFormatFor(int field) const {
 }
 
 QString ExportWriter::fieldText(int field) const {
-    if (!m_dataset)
+    if (!dataset())
         return QString();
-    const FieldDef& def = m_dataset->fieldDef(field);
+    const Dataset& ds = *dataset();
+    const FieldDef& def = ds.fieldDef(field);
     // Text is by far the most common value: one read of the field, no conversion.
     if (def.type == FieldType::String || def.type == FieldType::Memo) {
-        const QVariant v = m_dataset->value(field);
+        const QVariant v = ds.value(field);
         if (!v.isValid())
             return QString();
         if (v.typeId() == QMetaType::QString)
             return v.toString();
     }
-    if (m_dataset->isNull(field))
+    if (ds.isNull(field))
         return QString();
     const QString user = m_running ? m_fieldUserFormat.at(field) : userFormatFor(field);
     std::optional<PictureFormat> outsideRun;
@@ -153,50 +149,44 @@ QString ExportWriter::fieldText(int field) const {
         switch (def.type) {
         case FieldType::Integer:
         case FieldType::AutoInc:
-            return pf.formatInteger(user, m_dataset->asInteger(field));
+            return pf.formatInteger(user, ds.asInteger(field));
         case FieldType::Float:
         case FieldType::Currency:
-            return pf.formatFloat(user, m_dataset->asFloat(field));
+            return pf.formatFloat(user, ds.asFloat(field));
         case FieldType::Date:
         case FieldType::Time:
         case FieldType::DateTime:
-            return pf.formatDateTime(user, m_dataset->asDateTime(field));
+            return pf.formatDateTime(user, ds.asDateTime(field));
         case FieldType::Logical:
             break; // a picture means nothing for yes/no; the Boolean texts below apply
         default:
-            return m_dataset->asString(field);
+            return ds.asString(field);
         }
     }
     switch (def.type) {
     case FieldType::Integer:
     case FieldType::AutoInc:
-        return pf.formatInteger(m_formats.integerFormat(), m_dataset->asInteger(field));
+        return pf.formatInteger(m_formats.integerFormat(), ds.asInteger(field));
     case FieldType::Logical:
-        return m_dataset->asBoolean(field) ? m_formats.booleanTrue() : m_formats.booleanFalse();
+        return ds.asBoolean(field) ? m_formats.booleanTrue() : m_formats.booleanFalse();
     case FieldType::Float:
-        return pf.formatFloat(m_formats.floatFormat(), m_dataset->asFloat(field));
+        return pf.formatFloat(m_formats.floatFormat(), ds.asFloat(field));
     case FieldType::Currency:
-        return pf.formatFloat(m_formats.currencyFormat(), m_dataset->asFloat(field));
+        return pf.formatFloat(m_formats.currencyFormat(), ds.asFloat(field));
     case FieldType::Date:
-        return pf.formatDateTime(m_formats.dateFormat(), m_dataset->asDateTime(field));
+        return pf.formatDateTime(m_formats.dateFormat(), ds.asDateTime(field));
     case FieldType::Time:
-        return pf.formatDateTime(m_formats.timeFormat(), m_dataset->asDateTime(field));
+        return pf.formatDateTime(m_formats.timeFormat(), ds.asDateTime(field));
     case FieldType::DateTime:
-        return pf.formatDateTime(m_formats.dateTimeFormat(), m_dataset->asDateTime(field));
+        return pf.formatDateTime(m_formats.dateTimeFormat(), ds.asDateTime(field));
     case FieldType::String:
     case FieldType::Memo:
         break;
     }
-    return m_dataset->asString(field);
+    return ds.asString(field);
 }
 
-void ExportWriter::abortExport(ExportOutput&) {
-    doStopExport();
-}
-
-QString ExportWriter::escapeText(int, const QString& text) const {
-    return text;
-}
+void ExportWriter::writeEnd(ExportOutput&) {}
 
 void ExportWriter::showResult() {
     // The shell's own failures (no program for the type) are not the export's business.
@@ -209,7 +199,8 @@ void ExportWriter::showResult() {
 bool ExportWriter::checkStop(ExportOutput& out) {
     if (!m_stopRequested)
         return false;
-    abortExport(out);
+    writeEnd(out);
+    doStopExport();
     m_stopRequested = false;
     return true;
 }
@@ -224,19 +215,9 @@ void ExportWriter::doEndExport() {
         onEndExport(*this);
 }
 
-void ExportWriter::doRecordExported(int recNo) {
-    if (onRecordExported)
-        onRecordExported(*this, recNo);
-}
-
 void ExportWriter::doStopExport() {
     if (onStopExport)
         onStopExport(*this);
-}
-
-void ExportWriter::doGetExportText(int field, QString& text) {
-    if (onGetExportText)
-        onGetExportText(*this, field, text);
 }
 
 } // namespace ks

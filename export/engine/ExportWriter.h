@@ -2,8 +2,10 @@
 
 #include "common/PictureFormat.h"
 #include "export/engine/ExportValueFormats.h"
+#include "export/engine/ExportWriterDescriptor.h"
+#include "export/engine/GuardedDataset.h"
+#include "store/engine/Dataset.h"
 
-#include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,12 +16,12 @@ class QIODevice;
 
 namespace ks {
 
-class Dataset;
 class ExportOutput;
 
 // The base of every export writer: the settings all formats share, how a value becomes text, which
-// fields take part, the column captions, and the run with its events. A writer fills in
-// writeData(); the run opens and closes the output around it.
+// fields take part, the column captions, and the run with its events. A writer declares what it
+// writes and can do (descriptor()) and fills in writeData(); the run opens and closes the output
+// around it. The output is a device (a file, a buffer); the file-name form creates the file.
 //
 // Events are plain callbacks; handlers steer the run through their reference arguments. Errors
 // (bad settings, file errors, anything a handler throws) leave execute() as ExportError or as the
@@ -30,14 +32,16 @@ public:
     explicit ExportWriter(QObject* parent = nullptr);
     ~ExportWriter() override;
 
+    virtual const ExportWriterDescriptor& descriptor() const = 0;
+
     // Settings
     ExportValueFormats& formats() { return m_formats; }
     const ExportValueFormats& formats() const { return m_formats; }
     void setFormats(const ExportValueFormats& formats) { m_formats.assign(formats); }
     QString fileName() const { return m_fileName; }
     void setFileName(const QString& fileName) { m_fileName = fileName; }
-    Dataset* dataset() const { return m_dataset; }
-    virtual void setDataset(Dataset* dataset); // cleared when a QObject dataset is destroyed
+    Dataset* dataset() const { return m_dataset.get(); }
+    void setDataset(Dataset* dataset) { m_dataset.reset(dataset); } // cleared when a cursor goes
     const QStringList& userFormats() const { return m_userFormats; }
     void setUserFormats(const QStringList& lines) { m_userFormats = lines; }
     const QStringList& footer() const { return m_footer; }
@@ -62,8 +66,11 @@ public:
     bool stopRequested() const { return m_stopRequested; }
 
     // Events
+    using RecordEvent = std::function<void(ExportWriter& sender, int recNo)>;
     std::function<void(ExportWriter& sender)> onBeginExport;
-    std::function<void(ExportWriter& sender, int recNo)> onRecordExported;
+    RecordEvent onRecordExported;
+    // Fired per record by the passes that only read: measuring (text) and counting (DIF).
+    RecordEvent onRecordFetched;
     std::function<void(ExportWriter& sender)> onEndExport;
     std::function<void(ExportWriter& sender)> onStopExport;
     std::function<void(ExportWriter& sender, int field, QString& text)> onGetExportText;
@@ -86,30 +93,60 @@ protected:
     void prepareExport(bool needFileName);
     // Writes everything after the output is open; returns false when a stop ended it.
     virtual bool writeData(ExportOutput& out) = 0;
-    // After a stop: a writer writes its closing lines, then calls the base (which fires the event).
-    virtual void abortExport(ExportOutput& out);
-    virtual QString escapeText(int field, const QString& text) const;
+    // The closing lines, after the last record and after a stop alike.
+    virtual void writeEnd(ExportOutput& out);
     virtual void showResult();
 
     void doBeginExport();
     void doEndExport();
-    void doRecordExported(int recNo);
     void doStopExport();
-    void doGetExportText(int field, QString& text);
+    void doGetExportText(int field, QString& text) {
+        if (onGetExportText)
+            onGetExportText(*this, field, text);
+    }
 
     // The exported fields in table order, fixed once the begin event has run.
     const QVector<int>& exportedFieldIndexes() const { return m_exported; }
-    // After a record: handles a pending stop (abortExport, flag cleared); true when the run must end.
-    bool checkStop(ExportOutput& out);
+    // A value as written: the formatted text, then the text event.
+    QString exportText(int field) {
+        QString text = fieldText(field);
+        doGetExportText(field, text);
+        return text;
+    }
+
+    // Walk the records from the current one to the end: `perRecord` for each, then the record
+    // event (exported on the writing pass, fetched on a pass that only reads) and a pending stop.
+    // False when a stop ended the walk.
+    template <typename PerRecord> bool exportRecords(ExportOutput& out, PerRecord&& perRecord) {
+        return walkRecords(out, onRecordExported, perRecord);
+    }
+    template <typename PerRecord> bool fetchRecords(ExportOutput& out, PerRecord&& perRecord) {
+        return walkRecords(out, onRecordFetched, perRecord);
+    }
 
 private:
+    template <typename PerRecord>
+    bool walkRecords(ExportOutput& out, const RecordEvent& event, PerRecord& perRecord) {
+        Dataset& ds = *dataset();
+        while (!ds.eof()) {
+            perRecord();
+            if (event)
+                event(*this, ds.recNo());
+            if (checkStop(out))
+                return false;
+            ds.next();
+        }
+        return true;
+    }
+    // After a record: handles a pending stop (closing lines, stop event, flag cleared); true when
+    // the run must end.
+    bool checkStop(ExportOutput& out);
     void startRun(); // per-run caches, after the begin event
     QString userFormatFor(int field) const;
 
     ExportValueFormats m_formats;
     QString m_fileName;
-    Dataset* m_dataset = nullptr;
-    QMetaObject::Connection m_datasetGuard;
+    GuardedDataset m_dataset;
     QStringList m_userFormats;
     QStringList m_footer;
     QStringList m_header;

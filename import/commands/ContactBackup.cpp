@@ -1,7 +1,7 @@
 #include "import/commands/ContactBackup.h"
 
 #include "common/Paths.h"
-#include "export/engine/TextFormatsWriter.h"
+#include "export/engine/CsvWriter.h"
 #include "import/engine/TextFileReader.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Cursor.h"
@@ -12,19 +12,6 @@ QString ContactBackup::fileName() {
     return programFile(QStringLiteral("KestrumBackupFile.CSV"));
 }
 
-ExportValueFormats ContactBackup::formats() {
-    ExportValueFormats f;
-    f.setDateFormat(QStringLiteral("M/d/yy"));
-    f.setTimeFormat(QStringLiteral("h:mm AMPM"));
-    f.setDateTimeFormat(QStringLiteral("M/d/yy h:mm AMPM"));
-    f.setIntegerFormat(QStringLiteral("#,###,##0"));
-    f.setFloatFormat(QStringLiteral("#,###,##0.00"));
-    f.setCurrencyFormat(QStringLiteral("00.00$"));
-    f.setBooleanTrue(QStringLiteral("True"));
-    f.setBooleanFalse(QStringLiteral("False"));
-    return f;
-}
-
 QStringList ContactBackup::restoreMappings() {
     QStringList lines;
     const QStringList names = Contact::auxFieldNames();
@@ -33,12 +20,11 @@ QStringList ContactBackup::restoreMappings() {
     return lines;
 }
 
-void ContactBackup::configureBackup(TextFormatsWriter& writer, Cursor& aux, const QString& fileName) {
-    writer.setExportType(TASCIIExportType::etCSV);
-    writer.setCsvComma(QLatin1Char(';'));
-    writer.setCsvQuoteStrings(true);
+void ContactBackup::configureBackup(CsvWriter& writer, Cursor& aux, const QString& fileName) {
+    writer.setSeparator(QLatin1Char(';'));
+    writer.setQuoteStrings(true);
     writer.setColHeaders(true);
-    writer.setFormats(formats());
+    writer.setFormats(ExportValueFormats::program());
     writer.setFileName(fileName);
     writer.setExportedFields(aux.fieldNames());
     writer.setShowFile(false);
@@ -50,13 +36,13 @@ void ContactBackup::configureBackup(TextFormatsWriter& writer, Cursor& aux, cons
     aux.first();
 }
 
-int ContactBackup::backup(TextFormatsWriter& writer, Cursor& aux, const QString& fileName) {
+int ContactBackup::backup(CsvWriter& writer, Cursor& aux, const QString& fileName) {
     configureBackup(writer, aux, fileName);
     int count = 0;
     writer.onBeginExport = [&count](ExportWriter&) { count = 0; };
     writer.onRecordExported = [&count](ExportWriter&, int) { ++count; };
     struct Detach {
-        TextFormatsWriter& w;
+        CsvWriter& w;
         ~Detach() {
             w.onBeginExport = nullptr;
             w.onRecordExported = nullptr;

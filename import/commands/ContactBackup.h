@@ -8,8 +8,7 @@ namespace ks {
 class Cursor;
 class EditableDataset;
 class TextFileReader;
-class TextFormatsWriter;
-class ExportValueFormats;
+class CsvWriter;
 
 // The one-step backup and restore: fixed settings of the CSV writer and the text reader around the
 // file "KestrumBackupFile.CSV". Every value is quoted in the backup (the notes too), and the reader
@@ -17,14 +16,13 @@ class ExportValueFormats;
 class ContactBackup {
 public:
     static QString fileName(); // in the program directory
-    static ExportValueFormats formats();
     // "Business or Last Name = Field1" ... "Business Entry Flag = Field20".
     static QStringList restoreMappings();
 
     // The writer reads the aux cursor in row-key order, unfiltered, every field it has.
-    static void configureBackup(TextFormatsWriter& writer, Cursor& aux, const QString& fileName);
+    static void configureBackup(CsvWriter& writer, Cursor& aux, const QString& fileName);
     // Writes the backup; returns how many contacts it wrote. Throws ExportError or EngineError.
-    static int backup(TextFormatsWriter& writer, Cursor& aux, const QString& fileName);
+    static int backup(CsvWriter& writer, Cursor& aux, const QString& fileName);
 
     // The reader adds missing contacts and updates existing ones, found by their row key.
     static void configureRestore(TextFileReader& reader, EditableDataset& table, const QString& fileName);

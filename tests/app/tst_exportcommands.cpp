@@ -68,11 +68,13 @@ struct Running : kstest::RunningProgram {
 // The kind a fresh export window starts on: the first offered (MS Word once it has a writer).
 const ExportKind& firstKind() {
     for (const ExportKind* k : ExportRegistry::instance().kinds())
-        if (k->number != aeExcel)
+        if (k->kindNumber != ExportKindNumber::Excel)
             return *k;
     qFatal("no export kind");
 }
-QString firstKindButton() { return QStringLiteral("rbExportType%1").arg(firstKind().number); }
+QString firstKindButton() {
+    return QStringLiteral("rbExportType%1").arg(int(firstKind().kindNumber));
+}
 QString freshFileName() { return QStringLiteral("KestrumExport.") + firstKind().extension; }
 
 template <typename T> T* child(QWidget& parent, const QString& name) {

@@ -105,7 +105,7 @@ private slots:
     }
 
     void exportsChosenFieldsAndReportsTheCount() {
-        m_dialog->setFileName(m_table->path(QStringLiteral("people.export.doc")));
+        m_dialog->settings().fileName = m_table->path(QStringLiteral("people.export.doc"));
         QString written;
         show([&](ExportDialog& frm) {
             chooseKind(frm, QStringLiteral("CSV file"));
@@ -133,8 +133,8 @@ private slots:
     }
 
     void emptyFieldListExportsVisibleNonMemoFieldsAndOpensTheFile() {
-        m_dialog->setFileName(m_table->path(QStringLiteral("all")));
-        m_dialog->setAllowedExports({aeSylk, aeExcel});
+        m_dialog->settings().fileName = m_table->path(QStringLiteral("all"));
+        m_dialog->settings().allowedExports = {ExportKindNumber::Sylk, ExportKindNumber::Excel};
         show([&](ExportDialog& frm) {
             QCOMPARE(child<QLineEdit>(frm, "edtFileName")->text(), m_table->path(QStringLiteral("all.slk")));
             child<QPushButton>(frm, "btnStart")->click();
@@ -147,8 +147,10 @@ private slots:
     }
 
     void kindListAndDestination() {
-        m_dialog->setFileName(QStringLiteral("KestrumExport"));
-        m_dialog->setAllowedExports({aeWord, aeText, aeCSV, aeDIFF, aeSylk, aeClipboard});
+        m_dialog->settings().fileName = QStringLiteral("KestrumExport");
+        m_dialog->settings().allowedExports = {ExportKindNumber::Word, ExportKindNumber::Text,
+                                               ExportKindNumber::Csv,  ExportKindNumber::Dif,
+                                               ExportKindNumber::Sylk, ExportKindNumber::Clipboard};
         show([&](ExportDialog& frm) {
             QStringList captions;
             for (QRadioButton* rb : frm.findChildren<QRadioButton*>())
@@ -205,8 +207,8 @@ private slots:
     }
 
     void userFormats() {
-        m_dialog->setFileName(m_table->path(QStringLiteral("user.csv")));
-        m_dialog->setShowFile(false);
+        m_dialog->settings().fileName = m_table->path(QStringLiteral("user.csv"));
+        m_dialog->settings().showFile = false;
         show([&](ExportDialog& frm) {
             chooseKind(frm, QStringLiteral("CSV file"));
             auto* names = child<QComboBox>(frm, "cmbFieldName");
@@ -257,8 +259,8 @@ private slots:
     }
 
     void headerAndFooterReachTheWriter() {
-        m_dialog->setFileName(m_table->path(QStringLiteral("report.txt")));
-        m_dialog->setShowFile(false);
+        m_dialog->settings().fileName = m_table->path(QStringLiteral("report.txt"));
+        m_dialog->settings().showFile = false;
         m_dialog->onGetExportHeader = [](ExportWriter&, QStringList& lines) {
             lines << QStringLiteral("From the owner");
         };
@@ -277,7 +279,7 @@ private slots:
     }
 
     void errorIsShownAndWindowStaysOpen() {
-        m_dialog->setFileName(m_table->path(QStringLiteral("missing/folder/out.csv")));
+        m_dialog->settings().fileName = m_table->path(QStringLiteral("missing/folder/out.csv"));
         show([&](ExportDialog& frm) {
             child<QPushButton>(frm, "btnStart")->click();
             QCOMPARE(m_prompt->messages.size(), 1);
@@ -294,11 +296,13 @@ private slots:
     // The options file: written on close, read on the next showing; every field listed.
     void optionsSurviveBetweenShowings() {
         const QString cfg = m_table->path(QStringLiteral("auto.cfg"));
-        m_dialog->setSaveFileName(cfg);
-        m_dialog->setAutoLoadOptions(true);
-        m_dialog->setAutoSaveOptions(true);
-        m_dialog->setSaveOptions(soExportType | soFileName | soOpenAfterExport | soFormats | soFields);
-        m_dialog->setFileName(QStringLiteral("KestrumExport"));
+        m_dialog->settings().saveFileName = cfg;
+        m_dialog->settings().autoLoadOptions = true;
+        m_dialog->settings().autoSaveOptions = true;
+        m_dialog->settings().saveOptions = ExportOptionsGroup::ExportKind | ExportOptionsGroup::FileName |
+                                           ExportOptionsGroup::OpenAfterExport | ExportOptionsGroup::Formats |
+                                           ExportOptionsGroup::Fields;
+        m_dialog->settings().fileName = QStringLiteral("KestrumExport");
         m_dialog->defaultFormats().setIntegerFormat(QStringLiteral("0"));
         show([&](ExportDialog& frm) {
             QCOMPARE(child<QLineEdit>(frm, "edtInteger")->text(), QStringLiteral("0"));
@@ -338,10 +342,12 @@ private slots:
                 "OpenFileAfterExport=maybe\r\n[Formats]\r\nInteger=00\r\nFloat=\r\n[Fields]\r\nQty=1\r\nName="
                 "yes\r\n\xff\xfe");
         f.close();
-        m_dialog->setSaveFileName(cfg);
-        m_dialog->setAutoLoadOptions(true);
-        m_dialog->setSaveOptions(soExportType | soFileName | soOpenAfterExport | soFormats | soFields);
-        m_dialog->setFileName(QStringLiteral("KestrumExport"));
+        m_dialog->settings().saveFileName = cfg;
+        m_dialog->settings().autoLoadOptions = true;
+        m_dialog->settings().saveOptions = ExportOptionsGroup::ExportKind | ExportOptionsGroup::FileName |
+                                           ExportOptionsGroup::OpenAfterExport | ExportOptionsGroup::Formats |
+                                           ExportOptionsGroup::Fields;
+        m_dialog->settings().fileName = QStringLiteral("KestrumExport");
         show([&](ExportDialog& frm) {
             QVERIFY(child<QRadioButton>(frm, "rbExportType4")->isChecked());
             QCOMPARE(child<QLineEdit>(frm, "edtFileName")->text(), QStringLiteral("KestrumExport.txt"));
@@ -350,7 +356,7 @@ private slots:
             QCOMPARE(child<QLineEdit>(frm, "edtFloat")->text(), QStringLiteral("#,###,##0.00"));
             QCOMPARE(texts(child<QListWidget>(frm, "lstExported")), QStringList{"Qty"});
         });
-        m_dialog->setSaveFileName(m_table->path(QStringLiteral("none.cfg")));
+        m_dialog->settings().saveFileName = m_table->path(QStringLiteral("none.cfg"));
         show([&](ExportDialog& frm) {
             QCOMPARE(child<QListWidget>(frm, "lstExported")->count(), 0);
             QVERIFY(!child<QCheckBox>(frm, "chkOpenFile")->isChecked());
@@ -360,8 +366,8 @@ private slots:
 
     void manualSaveAndLoad() {
         const QString cfg = m_table->path(QStringLiteral("manual.cfg"));
-        m_dialog->setSaveOptions(soFileName | soFields);
-        m_dialog->setFileName(QStringLiteral("first"));
+        m_dialog->settings().saveOptions = ExportOptionsGroup::FileName | ExportOptionsGroup::Fields;
+        m_dialog->settings().fileName = QStringLiteral("first");
         show([&](ExportDialog& frm) {
             selectRows(child<QListWidget>(frm, "lstAvailable"), {3});
             child<QPushButton>(frm, "btnAdd")->click();
@@ -385,8 +391,8 @@ private slots:
     void cancelStopsALongExport() {
         m_table->addRows(100000);
         const QString path = m_table->path(QStringLiteral("long.csv"));
-        m_dialog->setFileName(path);
-        m_dialog->setShowFile(false);
+        m_dialog->settings().fileName = path;
+        m_dialog->settings().showFile = false;
         int countAtNo = -1, countAtYes = -1;
         QElapsedTimer sinceCancel;
         qint64 stopLatencyMs = -1;
@@ -419,8 +425,8 @@ private slots:
 
     void closingDuringExportWaitsForTheEnd() {
         m_table->addRows(20000);
-        m_dialog->setFileName(m_table->path(QStringLiteral("closing.sylk")));
-        m_dialog->setShowFile(false);
+        m_dialog->settings().fileName = m_table->path(QStringLiteral("closing.sylk"));
+        m_dialog->settings().showFile = false;
         bool closedEarly = true;
         show([&](ExportDialog& frm) {
             QTimer::singleShot(20, &frm, [&] {

@@ -2,10 +2,13 @@
 
 #include "common/PictureFormat.h"
 #include "common/Shell.h"
+#include "export/engine/CsvWriter.h"
+#include "export/engine/DifWriter.h"
 #include "export/engine/ExportError.h"
-#include "export/engine/ExportRegistry.h"
-#include "export/engine/TextFormatsWriter.h"
 #include "export/engine/ExportOutput.h"
+#include "export/engine/ExportRegistry.h"
+#include "export/engine/FixedWidthTextWriter.h"
+#include "export/engine/SylkWriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -76,6 +79,35 @@ private:
     qint64 m_room;
 };
 
+// A writer of a format that has no room for memo text.
+class NoMemoWriter : public ExportWriter {
+public:
+    using ExportWriter::ExportWriter;
+    const ExportWriterDescriptor& descriptor() const override {
+        static const ExportWriterDescriptor d = [] {
+            ExportWriterDescriptor noMemo;
+            noMemo.kindNumber = ExportKindNumber::Dbf;
+            noMemo.takesMemoFields = false;
+            return noMemo;
+        }();
+        return d;
+    }
+
+protected:
+    bool writeData(ExportOutput&) override { return true; }
+};
+
+// A writer of each format, by its command-line name.
+std::unique_ptr<ExportWriter> writerFor(const QString& kind) {
+    if (kind == QLatin1String("csv"))
+        return std::make_unique<CsvWriter>();
+    if (kind == QLatin1String("dif"))
+        return std::make_unique<DifWriter>();
+    if (kind == QLatin1String("sylk"))
+        return std::make_unique<SylkWriter>();
+    return std::make_unique<FixedWidthTextWriter>();
+}
+
 QString exportMessage(const std::function<void()>& run) {
     try {
         run();
@@ -107,11 +139,11 @@ private slots:
 
     // Reviewed output of every format over every field type.
     void referenceFiles_data() {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("reference");
-        const int csv = int(TASCIIExportType::etCSV), dif = int(TASCIIExportType::etDIF),
-                  slk = int(TASCIIExportType::etSYLK), txt = int(TASCIIExportType::etTxt);
+        const QString csv = QStringLiteral("csv"), dif = QStringLiteral("dif"), slk = QStringLiteral("sylk"),
+                      txt = QStringLiteral("txt");
         QTest::newRow("csv, every field") << csv << "all"
                                           << "all.csv";
         QTest::newRow("csv, default fields") << csv << ""
@@ -132,33 +164,36 @@ private slots:
                                             << "widths.txt";
     }
     void referenceFiles() {
-        QFETCH(int, type);
+        QFETCH(QString, kind);
         QFETCH(QString, setup);
         QFETCH(QString, reference);
-        TextFormatsWriter w;
-        w.setExportType(TASCIIExportType(type));
+        const std::unique_ptr<ExportWriter> writer = writerFor(kind);
+        ExportWriter& w = *writer;
+        auto* csv = qobject_cast<CsvWriter*>(writer.get());
+        auto* text = qobject_cast<FixedWidthTextWriter*>(writer.get());
         w.setDataset(&m_table->cursor());
         w.setTitle(QStringLiteral("Types \"list\""));
         w.setHeader({QStringLiteral("Header line")});
         w.setFooter({QStringLiteral("Footer line")});
-        w.txtOptions().spacing = 2;
+        if (text)
+            text->options().spacing = 2;
         if (setup == QLatin1String("all"))
             w.setExportedFields(kAllFields);
         if (setup == QLatin1String("comma")) {
             w.setExportedFields(kAllFields);
-            w.setCsvComma(QLatin1Char(','));
+            csv->setSeparator(QLatin1Char(','));
         }
         if (setup == QLatin1String("noquotes")) {
-            w.setCsvQuoteStrings(false);
+            csv->setQuoteStrings(false);
             w.setColHeaders(false);
         }
         if (setup == QLatin1String("nocaptions"))
             w.setColHeaders(false);
         if (setup == QLatin1String("widths")) {
-            w.txtOptions().autoCalc = false;
+            text->options().autoCalc = false;
             // Caption or field name, last match wins; a width that is no number changes nothing.
-            w.txtOptions().widthLines = {QStringLiteral("qty=3"), QStringLiteral("Price=abc"),
-                                           QStringLiteral("no equals sign"), QStringLiteral("Amount = 12")};
+            text->options().widthLines = {QStringLiteral("qty=3"), QStringLiteral("Price=abc"),
+                                          QStringLiteral("no equals sign"), QStringLiteral("Amount = 12")};
             w.setCaptions({QStringLiteral("Qty=Amount")});
             w.setExportedFields({QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Price")});
         }
@@ -180,7 +215,7 @@ private slots:
         QFETCH(int, dataset);
         QFETCH(QString, message);
         const QString file = m_table->path(QStringLiteral("out.csv"));
-        TextFormatsWriter w;
+        FixedWidthTextWriter w;
         if (withName)
             w.setFileName(file);
         if (dataset == 1)
@@ -216,7 +251,7 @@ private slots:
             QFile::setPermissions(m_table->path(QStringLiteral("locked")),
                                   QFile::ReadOwner | QFile::ExeOwner);
         }
-        TextFormatsWriter w;
+        FixedWidthTextWriter w;
         w.setFileName(file.startsWith(QLatin1Char('/')) ? file : m_table->path(file));
         w.setDataset(&m_table->cursor());
         bool ended = false;
@@ -228,20 +263,32 @@ private slots:
         QVERIFY(!ended);
     }
 
+    // Every writer stops at the first failed write with the device's reason; what the device took
+    // stays, and the run does not count as finished.
+    void writeErrorKeepsWhatWasWritten_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("csv") << "csv"
+                             << QByteArray("Name;Active;Qty;Id;Price;Cost;Born;Alarm;Stamp\r\n\"Baker\";");
+        QTest::newRow("dif") << "dif" << QByteArray("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,9\r\n");
+        QTest::newRow("sylk") << "sylk" << QByteArray("ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"Name\"\r\n");
+        QTest::newRow("text") << "txt" << QByteArray("         Name  Active");
+    }
     void writeErrorKeepsWhatWasWritten() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, start);
         m_table->addRows(3000);
         FailingDevice device(100000);
         device.open(QIODevice::WriteOnly);
-        TextFormatsWriter w;
-        w.setExportType(TASCIIExportType::etCSV);
-        w.setDataset(&m_table->cursor());
+        const std::unique_ptr<ExportWriter> w = writerFor(kind);
+        w->setDataset(&m_table->cursor());
         bool ended = false;
-        w.onEndExport = [&](ExportWriter&) { ended = true; };
-        const QString message = exportMessage([&] { w.execute(device); });
+        w->onEndExport = [&](ExportWriter&) { ended = true; };
+        const QString message = exportMessage([&] { w->execute(device); });
         QVERIFY2(message.contains(QStringLiteral("No space left on device")), qPrintable(message));
         QVERIFY(!ended);
         QCOMPARE(device.written.size(), 100000);
-        QVERIFY(device.written.startsWith("Name;Active;Qty;Id;Price;Cost;Born;Alarm;Stamp\r\n\"Baker\";"));
+        QVERIFY2(device.written.startsWith(start), device.written.left(80).constData());
     }
 
     void valueText_data() {
@@ -272,7 +319,7 @@ private slots:
         QFETCH(int, record);
         QFETCH(QStringList, userFormats);
         QFETCH(QString, expected);
-        TextFormatsWriter w;
+        FixedWidthTextWriter w;
         w.setDataset(&m_table->cursor());
         w.setUserFormats(userFormats);
         w.formats().setBooleanTrue(QStringLiteral("Yes"));
@@ -285,8 +332,7 @@ private slots:
     }
 
     void emptyBooleanTextsStayEmpty() {
-        TextFormatsWriter w;
-        w.setExportType(TASCIIExportType::etCSV);
+        CsvWriter w;
         w.setDataset(&m_table->cursor());
         w.setExportedFields({QStringLiteral("Active")});
         w.formats().setBooleanTrue(QString());
@@ -318,8 +364,7 @@ private slots:
         LabelledDataset ds(m_table->cursor());
         ds.setLabel(QStringLiteral("Name"), QStringLiteral("Full name"));
         ds.setVisible(QStringLiteral("Id"), false);
-        TextFormatsWriter w;
-        w.setExportType(TASCIIExportType::etCSV);
+        CsvWriter w;
         w.setDataset(&ds);
         w.setCaptions({QStringLiteral("  full NAME = Who "), QStringLiteral("Who=Person"),
                        QStringLiteral("Qty"), QStringLiteral("Born = Birthday;date")});
@@ -339,9 +384,22 @@ private slots:
         QVERIFY2(out.startsWith("Person;Notes;Id;Stamp\r\n\"Baker\";\"Line one"), out.constData());
     }
 
+    void memoFieldsOnlyWhereTheWriterTakesThem() {
+        const QStringList listed{QStringLiteral("Name"), QStringLiteral("Notes")};
+        const int notes = m_table->cursor().fieldIndex(QStringLiteral("Notes"));
+        CsvWriter csv;
+        csv.setDataset(&m_table->cursor());
+        csv.setExportedFields(listed);
+        QVERIFY(csv.isFieldExported(notes));
+        NoMemoWriter noMemo;
+        noMemo.setDataset(&m_table->cursor());
+        noMemo.setExportedFields(listed);
+        QVERIFY(noMemo.isFieldExported(0));
+        QVERIFY(!noMemo.isFieldExported(notes));
+    }
+
     void getExportTextChangesValues() {
-        TextFormatsWriter w;
-        w.setExportType(TASCIIExportType::etSYLK);
+        SylkWriter w;
         w.setDataset(&m_table->cursor());
         w.setExportedFields({QStringLiteral("Name")});
         w.onGetExportText = [](ExportWriter& sender, int field, QString& text) {
@@ -353,24 +411,21 @@ private slots:
 
     // A stop ends the run after the current record with the format's closing lines only.
     void stopEndsAfterCurrentRecord_data() {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("stopAt");
         QTest::addColumn<QByteArray>("tail");
-        QTest::newRow("csv") << int(TASCIIExportType::etCSV) << 2 << QByteArray("\r\n-42\r\n");
-        QTest::newRow("dif") << int(TASCIIExportType::etDIF) << 2
-                             << QByteArray("0,-42\r\nV\r\n-1,0\r\nEOD\r\n");
-        QTest::newRow("sylk") << int(TASCIIExportType::etSYLK) << 2 << QByteArray("K\"-42\"\r\nE\r\n");
-        QTest::newRow("text") << int(TASCIIExportType::etTxt) << 2
-                              << QByteArray("-42\r\n\r\nFooter line\r\n");
-        QTest::newRow("text, last record")
-            << int(TASCIIExportType::etTxt) << 4 << QByteArray("0\r\n\r\nFooter line\r\n");
+        QTest::newRow("csv") << "csv" << 2 << QByteArray("\r\n-42\r\n");
+        QTest::newRow("dif") << "dif" << 2 << QByteArray("0,-42\r\nV\r\n-1,0\r\nEOD\r\n");
+        QTest::newRow("sylk") << "sylk" << 2 << QByteArray("K\"-42\"\r\nE\r\n");
+        QTest::newRow("text") << "txt" << 2 << QByteArray("-42\r\n\r\nFooter line\r\n");
+        QTest::newRow("text, last record") << "txt" << 4 << QByteArray("0\r\n\r\nFooter line\r\n");
     }
     void stopEndsAfterCurrentRecord() {
-        QFETCH(int, type);
+        QFETCH(QString, kind);
         QFETCH(int, stopAt);
         QFETCH(QByteArray, tail);
-        TextFormatsWriter w;
-        w.setExportType(TASCIIExportType(type));
+        const std::unique_ptr<ExportWriter> writer = writerFor(kind);
+        ExportWriter& w = *writer;
         w.setDataset(&m_table->cursor());
         w.setExportedFields({QStringLiteral("Qty")});
         w.setFooter({QStringLiteral("Footer line")});
@@ -388,12 +443,11 @@ private slots:
         QCOMPARE(ends, 0);
         QVERIFY(!w.stopRequested());
         QVERIFY2(out.endsWith(tail), out.constData());
-        QCOMPARE(out.count("Footer line"), type == int(TASCIIExportType::etTxt) ? 1 : 0);
+        QCOMPARE(out.count("Footer line"), kind == QLatin1String("txt") ? 1 : 0);
     }
 
     void readingPassesFireFetchedEvents() {
-        TextFormatsWriter w;
-        w.setExportType(TASCIIExportType::etDIF);
+        DifWriter w;
         w.setDataset(&m_table->cursor());
         QList<int> fetched;
         w.onRecordFetched = [&](ExportWriter&, int recNo) { fetched << recNo; };
@@ -412,8 +466,7 @@ private slots:
         auto shell = std::make_unique<RecordingShell>();
         RecordingShell* rec = shell.get();
         Shell::install(std::move(shell));
-        TextFormatsWriter w;
-        w.setExportType(TASCIIExportType::etCSV);
+        CsvWriter w;
         w.setDataset(&m_table->cursor());
         w.setFileName(m_table->path(QStringLiteral("shown.csv")));
         w.setShowFile(true);
@@ -434,7 +487,7 @@ private slots:
     }
 
     void destroyedDatasetIsForgotten() {
-        TextFormatsWriter w;
+        CsvWriter w;
         auto table = std::make_unique<ExportTestTable>();
         w.setDataset(&table->cursor());
         table.reset();
@@ -467,18 +520,22 @@ private slots:
         QStringList offered;
         for (const ExportKind* k : reg.kinds()) {
             offered << k->caption;
+            // Each kind makes a writer of its own, which declares that kind.
             const auto writer = k->createWriter();
             QVERIFY(writer);
-            k->applyKind(*writer);
+            QCOMPARE(writer->descriptor().kindNumber, k->kindNumber);
+            QCOMPARE(reg.kindByName(k->name), k);
+            QCOMPARE(reg.kind(int(k->kindNumber)), k);
         }
         QCOMPARE(offered, (QStringList{"Text file", "CSV file", "DIFF file", "SYLK file"}));
         QCOMPARE(reg.kindByName(QStringLiteral("SYLK"))->extension, QStringLiteral("slk"));
-        QCOMPARE(reg.kind(aeXML), nullptr);
-        QCOMPARE(ExportRegistry::captionOf(aeXML), QStringLiteral("XML"));
+        QCOMPARE(reg.kind(ExportKindNumber::Xml), nullptr);
+        QCOMPARE(reg.kind(13), nullptr);
+        QCOMPARE(ExportRegistry::captionOf(ExportKindNumber::Xml), QStringLiteral("XML"));
+        QCOMPARE(ExportRegistry::captionOf(5), QStringLiteral("XML"));
+        QCOMPARE(ExportRegistry::captionOf(-1), QString());
 
-        // The kind decides the format of the shared writer.
-        auto writer = reg.kind(aeDIFF)->createWriter();
-        reg.kind(aeDIFF)->applyKind(*writer);
+        auto writer = reg.kind(ExportKindNumber::Dif)->createWriter();
         writer->setDataset(&m_table->cursor());
         QVERIFY(run(*writer).startsWith("TABLE\r\n"));
     }

@@ -2,7 +2,7 @@
 #include "bench/ContactGenerator.h"
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
-#include "export/engine/TextFormatsWriter.h"
+#include "export/engine/CsvWriter.h"
 #include "import/commands/ContactBackup.h"
 #include "import/engine/ImportError.h"
 #include "import/engine/TextFileReader.h"
@@ -77,7 +77,7 @@ class TestBackupRestore : public QObject {
         m_table->enableControls();
     }
     int backup() {
-        TextFormatsWriter writer;
+        CsvWriter writer;
         return ContactBackup::backup(writer, *m_aux, ContactBackup::fileName());
     }
     // Restores; every row error is collected.

@@ -1,4 +1,4 @@
-#include "export/dialog/ExportOptionsFile.h"
+#include "export/engine/ExportOptionsFile.h"
 
 #include "common/IniFile.h"
 #include "export/engine/ExportError.h"
@@ -11,46 +11,51 @@ namespace {
 const QString kGeneral = QStringLiteral("General");
 const QString kFormats = QStringLiteral("Formats");
 const QString kFields = QStringLiteral("Fields");
+// By ExportValueFormats::ValueType.
+const char* const kFormatKeys[ExportValueFormats::ValueTypeCount] = {"Integer", "Float",    "Date",
+                                                                     "Time",    "DateTime", "Currency"};
 } // namespace
 
-const char* const ExportOptionsFile::kFormatKeys[6] = {"Integer", "Float",    "Date",
-                                                       "Time",    "DateTime", "Currency"};
+void ExportOptionsFile::Values::setFormats(const ExportValueFormats& values) {
+    for (int i = 0; i < ExportValueFormats::ValueTypeCount; ++i)
+        formats[i] = values.format(ExportValueFormats::ValueType(i));
+}
 
-void ExportOptionsFile::load(const QString& path, SaveOptions groups, Values& values) {
+void ExportOptionsFile::load(const QString& path, ExportOptionsGroups groups, Values& values) {
     const IniFile ini(path);
-    if (groups & soExportType)
-        values.exportType = ini.readInteger(kGeneral, QStringLiteral("ExportType"), 0);
-    if (groups & soFileName)
+    if (groups.testFlag(ExportOptionsGroup::ExportKind))
+        values.exportKind = ini.readInteger(kGeneral, QStringLiteral("ExportType"), 0);
+    if (groups.testFlag(ExportOptionsGroup::FileName))
         values.fileName = ini.readString(kGeneral, QStringLiteral("FileName"), values.fileName);
-    if (groups & soOpenAfterExport)
+    if (groups.testFlag(ExportOptionsGroup::OpenAfterExport))
         values.openAfterExport = ini.readBool(kGeneral, QStringLiteral("OpenFileAfterExport"), false);
-    if (groups & soFormats) {
-        for (int i = 0; i < 6; ++i) {
+    if (groups.testFlag(ExportOptionsGroup::Formats)) {
+        for (int i = 0; i < ExportValueFormats::ValueTypeCount; ++i) {
             const QString v = ini.readString(kFormats, QString::fromLatin1(kFormatKeys[i]));
             if (!v.isEmpty())
                 values.formats[i] = v;
         }
     }
-    if (groups & soFields) {
+    if (groups.testFlag(ExportOptionsGroup::Fields)) {
         values.fieldExported.clear();
         for (const QString& label : std::as_const(values.fieldLabels))
             values.fieldExported << ini.readBool(kFields, label, false);
     }
 }
 
-void ExportOptionsFile::save(const QString& path, SaveOptions groups, const Values& values) {
+void ExportOptionsFile::save(const QString& path, ExportOptionsGroups groups, const Values& values) {
     IniFile ini(path);
-    if (groups & soExportType)
-        ini.writeInteger(kGeneral, QStringLiteral("ExportType"), values.exportType);
-    if (groups & soFileName)
+    if (groups.testFlag(ExportOptionsGroup::ExportKind))
+        ini.writeInteger(kGeneral, QStringLiteral("ExportType"), values.exportKind);
+    if (groups.testFlag(ExportOptionsGroup::FileName))
         ini.writeString(kGeneral, QStringLiteral("FileName"), values.fileName);
-    if (groups & soOpenAfterExport)
+    if (groups.testFlag(ExportOptionsGroup::OpenAfterExport))
         ini.writeBool(kGeneral, QStringLiteral("OpenFileAfterExport"), values.openAfterExport);
-    if (groups & soFormats) {
-        for (int i = 0; i < 6; ++i)
+    if (groups.testFlag(ExportOptionsGroup::Formats)) {
+        for (int i = 0; i < ExportValueFormats::ValueTypeCount; ++i)
             ini.writeString(kFormats, QString::fromLatin1(kFormatKeys[i]), values.formats[i]);
     }
-    if (groups & soFields) {
+    if (groups.testFlag(ExportOptionsGroup::Fields)) {
         ini.eraseSection(kFields); // fields that are gone don't linger
         for (int i = 0; i < values.fieldLabels.size(); ++i)
             ini.writeBool(kFields, values.fieldLabels.at(i), values.fieldExported.value(i));
