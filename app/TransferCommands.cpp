@@ -12,7 +12,7 @@
 #include "import/commands/ImportCommand.h"
 #include "import/commands/ImportErrorFileDialog.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/TextFileReader.h"
+#include "import/engine/ImportJob.h"
 #include "import/wizard/ImportWizardController.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
@@ -22,7 +22,7 @@ namespace ks {
 TransferCommands::TransferCommands(MainWindow& main)
     : QWidget(&main, Qt::Window), m_main(main), m_exportDialog(std::make_unique<ExportDialogController>()),
       m_importWizard(std::make_unique<ImportWizardController>()), m_asciiBackup(std::make_unique<TextFormatsWriter>()),
-      m_asciiRestore(std::make_unique<TextFileReader>()) {
+      m_asciiRestore(std::make_unique<ImportJob>()) {
     setObjectName(QStringLiteral("Form5"));
     m_exportDialog->setObjectName(QStringLiteral("VExportDialog1"));
     m_asciiBackup->setObjectName(QStringLiteral("AsciiBackup"));
@@ -92,7 +92,7 @@ void TransferCommands::restore() {
         Prompt::Answer::Yes)
         return;
     m_main.selectAllCategories();
-    m_asciiRestore->setSourceFileName(ContactBackup::fileName());
+    m_asciiRestore->settings().sourceFileName = ContactBackup::fileName();
     m_asciiRestore->execute();
     m_main.selectCurrentRow();
 }

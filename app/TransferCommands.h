@@ -9,7 +9,7 @@ class ExportCommands;
 class ImportCommand;
 class ImportWizardController;
 class MainWindow;
-class TextFileReader;
+class ImportJob;
 class TextFormatsWriter;
 class ExportDialogController;
 class ImportErrorFileDialog;
@@ -29,7 +29,7 @@ public:
     ImportWizardController& importWizard() const { return *m_importWizard; }
     ImportCommand& importCommand() const { return *m_import; }
     TextFormatsWriter& backupWriter() const { return *m_asciiBackup; }
-    TextFileReader& restoreReader() const { return *m_asciiRestore; }
+    ImportJob& restoreReader() const { return *m_asciiRestore; }
     // The "Auto Load/Save Last Export Settings" switch: at start-up and on every click.
     void applyAutoExport(bool on);
 
@@ -47,7 +47,7 @@ private:
     std::unique_ptr<ImportWizardController> m_importWizard;
     std::unique_ptr<ImportCommand> m_import;
     std::unique_ptr<TextFormatsWriter> m_asciiBackup;
-    std::unique_ptr<TextFileReader> m_asciiRestore;
+    std::unique_ptr<ImportJob> m_asciiRestore;
     ImportErrorFileDialog* m_errorFileDialog = nullptr; // a child window, made on first use
 };
 

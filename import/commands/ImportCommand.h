@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/commands/ImportErrorReporter.h"
+#include "import/engine/ImportErrorReporter.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,7 +8,6 @@
 
 namespace ks {
 
-class ImportJob;
 class ImportWizardController;
 class ContactStore;
 
@@ -34,7 +33,6 @@ public:
     void run();
 
     static QString autoConfigFileName();
-    static QString errorFileName();
     static QString autoConfigName() { return QStringLiteral("Auto-Loaded Config"); }
     ImportErrorReporter& reporter() { return m_reporter; }
 

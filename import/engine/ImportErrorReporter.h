@@ -33,6 +33,8 @@ public:
     void writeErrorFile(const QString& fileName);
 
     static QString duplicateText();
+    // "ImportErrors.txt" in the program directory.
+    static QString errorFileName();
 
     void beforeRecord(bool& accept);
     void afterRecord(bool& abort);
