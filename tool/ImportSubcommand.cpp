@@ -19,11 +19,12 @@ namespace ks::tool {
 namespace {
 
 const QList<QPair<QString, ImportMode>>& modeNames() {
-    static const QList<QPair<QString, ImportMode>> names{{QStringLiteral("append"), ImportMode::Append},
-                                                         {QStringLiteral("update"), ImportMode::Update},
-                                                         {QStringLiteral("appendupdate"), ImportMode::AppendUpdate},
-                                                         {QStringLiteral("delete"), ImportMode::Delete},
-                                                         {QStringLiteral("copy"), ImportMode::Copy}};
+    static const QList<QPair<QString, ImportMode>> names{
+        {QStringLiteral("append"), ImportMode::Append},
+        {QStringLiteral("update"), ImportMode::Update},
+        {QStringLiteral("appendupdate"), ImportMode::AppendUpdate},
+        {QStringLiteral("delete"), ImportMode::Delete},
+        {QStringLiteral("copy"), ImportMode::Copy}};
     return names;
 }
 

@@ -11,7 +11,7 @@ namespace ks {
 class ImportWizardController;
 class ContactStore;
 
-// The main window's Import command: the program's wizard component, the remembered settings of
+// The main window's Import command: the program's import wizard, the remembered settings of
 // the last import, the handlers that deal with contacts whose key already exists, and the error
 // reporting on screen and in "ImportErrors.txt".
 class ImportCommand {
@@ -27,7 +27,7 @@ public:
 
     ImportCommand(ContactStore& data, ImportWizardController& wizard, Host host);
 
-    // The wizard component as the program ships it, with this command's handlers connected.
+    // The wizard as the program ships it, with this command's handlers connected.
     void configureWizard();
     // Runs the wizard over the contact table and refreshes the main window afterwards.
     void run();

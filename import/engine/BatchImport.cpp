@@ -33,8 +33,9 @@ void BatchImport::run(const QString& errorFileName) {
     m_job.execute();
     m_reporter.writeErrorFile(errorFileName);
     if (m_job.result() == ImportResult::Failed)
-        throw ImportError(m_job.errorText().isEmpty() ? m_job.resultText()
-                                                      : m_job.resultText() + QLatin1Char(' ') + m_job.errorText());
+        throw ImportError(m_job.errorText().isEmpty()
+                              ? m_job.resultText()
+                              : m_job.resultText() + QLatin1Char(' ') + m_job.errorText());
 }
 
 QString BatchImport::summary() const {

@@ -133,7 +133,9 @@ void ImportJob::execute() {
         failed = true;
         m_errorText = QStringLiteral("An unknown failure ended the import.");
     }
-    m_result = failed ? ImportResult::Failed : cancelRequested() ? ImportResult::Cancelled : ImportResult::Finished;
+    m_result = failed              ? ImportResult::Failed
+               : cancelRequested() ? ImportResult::Cancelled
+                                   : ImportResult::Finished;
     m_resultText = failed                                ? failureText()
                    : m_result == ImportResult::Cancelled ? cancelledText()
                                                          : successText();
@@ -152,9 +154,9 @@ void ImportJob::tellResult(bool failed) {
         return;
     // A failure is always worth a word, with its cause; the progress window closes too fast to tell it.
     if (failed)
-        Prompt::current().message(
-            m_errorText.isEmpty() ? m_resultText : m_resultText + QStringLiteral("\n\n") + m_errorText,
-            Prompt::Buttons::Ok, Prompt::Icon::Error);
+        Prompt::current().message(m_errorText.isEmpty() ? m_resultText
+                                                        : m_resultText + QStringLiteral("\n\n") + m_errorText,
+                                  Prompt::Buttons::Ok, Prompt::Icon::Error);
     else if (!m_animatedStatus)
         Prompt::current().message(m_resultText, Prompt::Buttons::Ok, Prompt::Icon::Information);
 }

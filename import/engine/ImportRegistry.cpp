@@ -35,8 +35,9 @@ ImportRegistry::ImportRegistry() {
              ".DB"),
         make(SourceFormat::DBase, "dbase", "DBase file (*.dbf)", "dBase tables", ImportFamily::Table, ".DBF"),
         make(SourceFormat::Text, "text", "Text file (*.txt)", "text files", ImportFamily::Text, ".TXT",
-             QStringLiteral("Text file (*.txt)|*.TXT|Comma-delimited file (*.csv)|*.CSV|Data file (*.dat)|*.DAT|"
-                            "Text file (*.prn)|*.PRN|Tabular file (*.tab)|*.TAB|ASCII file (*.asc)|*.ASC|") +
+             QStringLiteral(
+                 "Text file (*.txt)|*.TXT|Comma-delimited file (*.csv)|*.CSV|Data file (*.dat)|*.DAT|"
+                 "Text file (*.prn)|*.PRN|Tabular file (*.tab)|*.TAB|ASCII file (*.asc)|*.ASC|") +
                  all),
         make(SourceFormat::Html, "html", "HTML file (*.htm;*.html)", "HTML files", ImportFamily::Columns,
              ".HTML", QStringLiteral("HTML file (*.htm;*.html)|*.HTM;*.HTML|") + all),

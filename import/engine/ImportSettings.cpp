@@ -1,5 +1,6 @@
 #include "import/engine/ImportSettings.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace ks {
@@ -17,23 +18,25 @@ const std::pair<TextQualifier, char16_t> kQualifiers[] = {
 const std::pair<RecordSeparator, const char*> kSeparators[] = {
     {RecordSeparator::CrLf, "\r\n"}, {RecordSeparator::Cr, "\r"}, {RecordSeparator::Lf, "\n"}};
 
-template <typename Kind, typename Table, typename Char> Kind kindOf(const Table& table, const Char& c, Kind custom) {
-    for (const auto& [kind, text] : table)
-        if (c == text)
+template <typename Kind, std::size_t N>
+Kind kindOf(const std::pair<Kind, char16_t> (&table)[N], QChar c, Kind custom) {
+    for (const auto& [kind, code] : table)
+        if (c.unicode() == code)
             return kind;
     return custom;
 }
 
-template <typename Kind, typename Table, typename Char> void setKind(const Table& table, Kind kind, Char& c) {
-    for (const auto& [k, text] : table)
+template <typename Kind, std::size_t N>
+void setKind(const std::pair<Kind, char16_t> (&table)[N], Kind kind, QChar& c) {
+    for (const auto& [k, code] : table)
         if (k == kind)
-            c = Char(text);
+            c = QChar(code);
 }
 
 } // namespace
 
 FieldDelimiter ImportSettings::fieldDelimiterKind() const {
-    return kindOf(kDelimiters, fieldDelimiter.unicode(), FieldDelimiter::Custom);
+    return kindOf(kDelimiters, fieldDelimiter, FieldDelimiter::Custom);
 }
 
 void ImportSettings::setFieldDelimiter(FieldDelimiter kind) {
@@ -41,7 +44,7 @@ void ImportSettings::setFieldDelimiter(FieldDelimiter kind) {
 }
 
 TextQualifier ImportSettings::textQualifierKind() const {
-    return kindOf(kQualifiers, textQualifier.unicode(), TextQualifier::Custom);
+    return kindOf(kQualifiers, textQualifier, TextQualifier::Custom);
 }
 
 void ImportSettings::setTextQualifier(TextQualifier kind) {

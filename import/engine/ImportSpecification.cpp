@@ -113,10 +113,12 @@ void readCommon(const IniFile& ini, const QString& fileName, ImportSettings& s) 
 }
 
 void readText(const IniFile& ini, const QString& fileName, ImportSettings& s) {
-    s.fieldDelimiter = firstChar(
-        readHex(ini, fileName, kText, QStringLiteral("FieldDelimiter"), QString(s.fieldDelimiter)), s.fieldDelimiter);
-    s.textQualifier = firstChar(
-        readHex(ini, fileName, kText, QStringLiteral("TextQualifier"), QString(s.textQualifier)), s.textQualifier);
+    s.fieldDelimiter =
+        firstChar(readHex(ini, fileName, kText, QStringLiteral("FieldDelimiter"), QString(s.fieldDelimiter)),
+                  s.fieldDelimiter);
+    s.textQualifier =
+        firstChar(readHex(ini, fileName, kText, QStringLiteral("TextQualifier"), QString(s.textQualifier)),
+                  s.textQualifier);
     s.recordSeparator = readHex(ini, fileName, kText, QStringLiteral("RecordSeparator"), s.recordSeparator);
     s.fixedWidth = readFlag(ini, fileName, kText, QStringLiteral("Fixed"), s.fixedWidth);
     s.rowFirst = readNumber(ini, fileName, kText, QStringLiteral("RowFirst"), s.rowFirst, INT_MIN, INT_MAX);
@@ -124,8 +126,9 @@ void readText(const IniFile& ini, const QString& fileName, ImportSettings& s) {
 }
 
 void readValueFormats(const IniFile& ini, const QString& fileName, ImportValueFormats& f) {
-    f.dateOrder = DateOrder(readNumber(ini, fileName, kDataFormat, QStringLiteral("DateOrder"), int(f.dateOrder),
-                                       int(DateOrder::MonthDayYear), int(DateOrder::MonthYearDay)));
+    f.dateOrder =
+        DateOrder(readNumber(ini, fileName, kDataFormat, QStringLiteral("DateOrder"), int(f.dateOrder),
+                             int(DateOrder::MonthDayYear), int(DateOrder::MonthYearDay)));
     auto readChar = [&](const QString& key, QChar& c) {
         c = firstChar(readHex(ini, fileName, kDataFormat, key, QString(c)), c);
     };

@@ -3,7 +3,6 @@
 #include <QChar>
 #include <QFlags>
 #include <QString>
-#include <QVariant>
 #include <climits>
 #include <set>
 
@@ -31,16 +30,7 @@ enum class TextQualifier : int { None = 0, Custom = 1, DoubleQuote = 2, Apostrop
 enum class RecordSeparator : int { Custom = 0, CrLf = 1, Cr = 2, Lf = 3 };
 
 // Source formats, in the order the wizard lists them.
-enum class SourceFormat : int {
-    Paradox = 0,
-    DBase = 1,
-    Text = 2,
-    Html = 3,
-    Excel = 4,
-    Lotus = 5,
-    QuattroPro = 6,
-    Xml = 7,
-};
+enum class SourceFormat { Paradox, DBase, Text, Html, Excel, Lotus, QuattroPro, Xml };
 using SourceFormats = std::set<SourceFormat>;
 SourceFormats allSourceFormats();
 

@@ -49,8 +49,8 @@ bool TextFileReader::parseRangeReference(const QString& sourceName, qint64& firs
     return first > 0 && last > 0;
 }
 
-QString TextFileReader::resolve(const QString& sourceName, QStringView row, const QVector<TextFieldSpan>& fields,
-                                bool fixed, QChar qualifier) {
+QString TextFileReader::resolve(const QString& sourceName, QStringView row,
+                                const QVector<TextFieldSpan>& fields, bool fixed, QChar qualifier) {
     if (fixed) {
         qint64 first = 0, last = 0;
         if (!parseRangeReference(sourceName, first, last))

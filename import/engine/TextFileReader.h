@@ -1,8 +1,8 @@
 #pragma once
 
+#include "import/engine/ImportTypes.h"
 #include "import/engine/SourceReader.h"
 #include "import/engine/TextFieldSplitter.h"
-#include "import/engine/ImportTypes.h"
 
 #include <memory>
 

@@ -13,8 +13,8 @@
 namespace ks {
 
 DataPreviewPage::DataPreviewPage(QWidget* parent)
-    : ImportWizardPage("tsPreview", QStringLiteral("Please check your data before importing."), "lblPreviewInfo",
-                       parent) {
+    : ImportWizardPage("tsPreview", QStringLiteral("Please check your data before importing."),
+                       "lblPreviewInfo", parent) {
     m_grdPreview = WizardControls::named(new QTableWidget(this), "grdPreview");
     m_grdPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grdPreview->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -27,8 +27,9 @@ void DataPreviewPage::applyAccess(const WizardAccess& access) {
     m_grdPreview->setEnabled(true);
 }
 
-void DataPreviewPage::showPreview(SourceFormat format, const ImportSettings& settings, const QStringList& captions,
-                                  const QStringList& sources, const QList<int>& widths) {
+void DataPreviewPage::showPreview(SourceFormat format, const ImportSettings& settings,
+                                  const QStringList& captions, const QStringList& sources,
+                                  const QList<int>& widths) {
     QList<QStringList> values;
     try {
         const std::unique_ptr<SourceReader> reader = ImportRegistry::instance().createReader(format);

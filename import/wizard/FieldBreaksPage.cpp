@@ -50,10 +50,11 @@ int displayWidth(const FieldDef& f) {
 } // namespace
 
 FieldBreaksPage::FieldBreaksPage(QWidget* parent)
-    : ImportWizardPage("tsBreaks",
-                       QStringLiteral("The wizard has made some guesses about where your field breaks occur. Are "
-                                      "they correct? If not, you can make adjustments now."),
-                       "lblBreaksInfo", parent) {
+    : ImportWizardPage(
+          "tsBreaks",
+          QStringLiteral("The wizard has made some guesses about where your field breaks occur. Are "
+                         "they correct? If not, you can make adjustments now."),
+          "lblBreaksInfo", parent) {
     m_grdDelimitedPreview = WizardControls::named(new QTableWidget(this), "grdDelimitedPreview");
     m_grdDelimitedPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grdDelimitedPreview->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);

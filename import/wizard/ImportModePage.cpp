@@ -24,15 +24,18 @@ const char* const kModeCaptions[] = {
 } // namespace
 
 ImportModePage::ImportModePage(QWidget* parent)
-    : ImportWizardPage("tsMode",
-                       QStringLiteral("We've gathered all the information the wizard needed to import your data. "
-                                      "Please select a desired import mode."),
-                       "lblModeInfo", parent) {
-    auto* group = WizardControls::named(new QGroupBox(QStringLiteral(" Import mode "), this), "grpImportMode");
+    : ImportWizardPage(
+          "tsMode",
+          QStringLiteral("We've gathered all the information the wizard needed to import your data. "
+                         "Please select a desired import mode."),
+          "lblModeInfo", parent) {
+    auto* group =
+        WizardControls::named(new QGroupBox(QStringLiteral(" Import mode "), this), "grpImportMode");
     auto* g = new QVBoxLayout(group);
     m_modeGroup = new QButtonGroup(group);
     for (int i = int(ImportMode::Append); i <= int(ImportMode::Copy); ++i) {
-        auto* rb = WizardControls::named(new QRadioButton(QString::fromLatin1(kModeCaptions[i]), group), kModeNames[i]);
+        auto* rb = WizardControls::named(new QRadioButton(QString::fromLatin1(kModeCaptions[i]), group),
+                                         kModeNames[i]);
         m_modeGroup->addButton(rb, i);
         g->addWidget(rb);
     }

@@ -48,7 +48,8 @@ ImportWizardController::Outcome ImportWizardController::execute() {
     } catch (const std::exception& e) { // an ImportError's text is its message
         outcome = Outcome::Failed;
         if (m_job.options().testFlag(ImportOption::ShowMessage))
-            Prompt::current().message(ImportJob::failureText() + QStringLiteral("\n\n") + QString::fromUtf8(e.what()),
+            Prompt::current().message(ImportJob::failureText() + QStringLiteral("\n\n") +
+                                          QString::fromUtf8(e.what()),
                                       Prompt::Buttons::Ok, Prompt::Icon::Error);
     }
     if (onAfterExecute)

@@ -67,7 +67,8 @@ void ImportWizardDialog::buildFrame() {
     outer->addLayout(middle, 1);
 
     auto* buttons = new QHBoxLayout;
-    m_btnSpecifications = W::named(new QPushButton(QStringLiteral("Specifications..."), this), "btnSpecifications");
+    m_btnSpecifications =
+        W::named(new QPushButton(QStringLiteral("Specifications..."), this), "btnSpecifications");
     m_btnBack = W::named(new QPushButton(QStringLiteral("< &Back"), this), "btnBack");
     m_btnNext = W::named(new QPushButton(QStringLiteral("&Next >"), this), "btnNext");
     m_btnExecute = W::named(new QPushButton(QStringLiteral("&Cancel"), this), "btnExecute");
@@ -103,7 +104,7 @@ void ImportWizardDialog::addPages() {
 }
 
 QList<ImportWizardPage*> ImportWizardDialog::pages() const {
-    return {m_formatPage, m_filePage,    m_layoutPage,  m_optionsPage,
+    return {m_formatPage, m_filePage,     m_layoutPage,  m_optionsPage,
             m_breaksPage, m_mappingsPage, m_previewPage, m_modePage};
 }
 
@@ -194,7 +195,8 @@ bool ImportWizardDialog::canLeaveStep() const {
     if (m_step == FormatStep) {
         const ImportFormat* f = selectedFormat();
         if (f && !f->hasReader()) {
-            Prompt::current().message(ImportRegistry::cannotReadText(*f), Prompt::Buttons::Ok, Prompt::Icon::Warning);
+            Prompt::current().message(ImportRegistry::cannotReadText(*f), Prompt::Buttons::Ok,
+                                      Prompt::Icon::Warning);
             return false;
         }
     }
@@ -246,8 +248,9 @@ void ImportWizardDialog::onExecuteClicked() {
 
 void ImportWizardDialog::reject() {
     if (!m_complete) {
-        if (!Prompt::current().askYesNo(QStringLiteral("Wizard is not complete. If you quit the Wizard now, the new "
-                                                       "import will not be finished. Abort wizard?")))
+        if (!Prompt::current().askYesNo(
+                QStringLiteral("Wizard is not complete. If you quit the Wizard now, the new "
+                               "import will not be finished. Abort wizard?")))
             return;
         m_abandoned = true;
     }

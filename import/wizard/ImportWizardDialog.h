@@ -57,7 +57,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    enum Step { FormatStep = 1, FileStep, LayoutStep, OptionsStep, BreaksStep, MappingsStep, PreviewStep, ModeStep };
+    enum Step {
+        FormatStep = 1,
+        FileStep,
+        LayoutStep,
+        OptionsStep,
+        BreaksStep,
+        MappingsStep,
+        PreviewStep,
+        ModeStep
+    };
 
     void buildFrame();
     void addPages();

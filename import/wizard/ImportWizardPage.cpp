@@ -7,7 +7,8 @@
 
 namespace ks {
 
-ImportWizardPage::ImportWizardPage(const char* name, const QString& info, const char* infoName, QWidget* parent)
+ImportWizardPage::ImportWizardPage(const char* name, const QString& info, const char* infoName,
+                                   QWidget* parent)
     : QWidget(parent), m_layout(new QVBoxLayout(this)) {
     setObjectName(QString::fromLatin1(name));
     m_layout->addWidget(WizardControls::infoLabel(info, infoName, this));

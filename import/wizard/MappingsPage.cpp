@@ -25,10 +25,11 @@ QTableWidgetItem* headerItem(const QString& text) {
 } // namespace
 
 MappingsPage::MappingsPage(QWidget* parent)
-    : ImportWizardPage("tsMappings",
-                       QStringLiteral("If you want, you can define the field mappings. Set Mappings to specify the "
-                                      "correspondence between fields in the Source and fields in the Destination."),
-                       "lblMappingsInfo", parent) {
+    : ImportWizardPage(
+          "tsMappings",
+          QStringLiteral("If you want, you can define the field mappings. Set Mappings to specify the "
+                         "correspondence between fields in the Source and fields in the Destination."),
+          "lblMappingsInfo", parent) {
     QTableWidget* grid = m_grdMappings = WizardControls::named(new QTableWidget(0, 4, this), "grdMappings");
     grid->setHorizontalHeaderItem(NameColumn, headerItem(QString()));
     grid->setHorizontalHeaderItem(CaptionColumn, headerItem(QStringLiteral("Destination")));
@@ -75,10 +76,10 @@ void MappingsPage::showSettings(const ImportSettings& s) {
     for (const QString& k : s.datasetKeys.split(QLatin1Char(';')))
         if (!k.trimmed().isEmpty())
             keys << k.trimmed().toUpper();
-    const Qt::ItemFlags sourceFlags = m_editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
-                                                 : Qt::ItemIsEnabled;
-    const Qt::ItemFlags keyFlags = m_editable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable
-                                              : Qt::ItemIsEnabled;
+    const Qt::ItemFlags sourceFlags =
+        m_editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::ItemIsEnabled;
+    const Qt::ItemFlags keyFlags =
+        m_editable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
     m_grdMappings->setRowCount(m_table->fieldCount());
     for (int i = 0; i < m_table->fieldCount(); ++i) {
         const QString name = m_table->fieldDef(i).name;
@@ -136,7 +137,8 @@ void MappingsPage::setSources(const QStringList& sources) {
 bool MappingsPage::matches(const QString& text, int field) const {
     const FieldDef& f = m_table->fieldDef(field);
     const QString t = text.trimmed();
-    return t.compare(f.name, Qt::CaseInsensitive) == 0 || t.compare(f.displayName(), Qt::CaseInsensitive) == 0;
+    return t.compare(f.name, Qt::CaseInsensitive) == 0 ||
+           t.compare(f.displayName(), Qt::CaseInsensitive) == 0;
 }
 
 void MappingsPage::setPresets(const QStringList& presets) {

@@ -55,7 +55,8 @@ RowOptionsPage::RowOptionsPage(QWidget* parent)
 
 QGroupBox* RowOptionsPage::buildValueFormats() {
     using W = WizardControls;
-    auto* group = W::named(new QGroupBox(QStringLiteral(" Dates, Times and Numbers  "), this), "grpDataFormats");
+    auto* group =
+        W::named(new QGroupBox(QStringLiteral(" Dates, Times and Numbers  "), this), "grpDataFormats");
     auto* g = new QGridLayout(group);
     auto addRow = [&](const char* caption, const char* labelName, QWidget* field, int row, int col) {
         auto* label = W::named(new QLabel(QString::fromLatin1(caption), group), labelName);
@@ -73,8 +74,10 @@ QGroupBox* RowOptionsPage::buildValueFormats() {
         e->setMaxLength(1);
         e->setFixedWidth(30);
     }
-    m_chkFourDigitYear = W::named(new QCheckBox(QStringLiteral("Four Digit &Years"), group), "chkFourDigitYear");
-    m_chkLeadingZeros = W::named(new QCheckBox(QStringLiteral("Leading &Zeros in Dates"), group), "chkLeadingZeros");
+    m_chkFourDigitYear =
+        W::named(new QCheckBox(QStringLiteral("Four Digit &Years"), group), "chkFourDigitYear");
+    m_chkLeadingZeros =
+        W::named(new QCheckBox(QStringLiteral("Leading &Zeros in Dates"), group), "chkLeadingZeros");
     addRow("Date &Order:", "lblDateOrder", m_cmbDateOrder, 0, 0);
     addRow("Date De&limiter:", "lblDateSeparator", m_edtDateSeparator, 1, 0);
     addRow("Time Deli&miter:", "lblTimeSeparator", m_edtTimeSeparator, 2, 0);

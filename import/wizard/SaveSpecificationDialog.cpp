@@ -11,7 +11,9 @@
 
 namespace ks {
 
-SaveSpecificationDialog::SaveSpecificationDialog(const QString& name, const QString& fileName, QWidget* parent) : QDialog(parent) {
+SaveSpecificationDialog::SaveSpecificationDialog(const QString& name, const QString& fileName,
+                                                 QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("frmSaveSpec"));
     setWindowTitle(QStringLiteral("Import specification"));
     auto* grid = new QGridLayout(this);

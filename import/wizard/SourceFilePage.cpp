@@ -18,7 +18,8 @@ namespace ks {
 SourceFilePage::SourceFilePage(QWidget* parent)
     : ImportWizardPage("tsFile", QStringLiteral("You must select a file which will be a source of data."),
                        "lblFileInfo", parent) {
-    m_label = WizardControls::named(new QLabel(QStringLiteral("Import from File:"), this), "lblSourceFileName");
+    m_label =
+        WizardControls::named(new QLabel(QStringLiteral("Import from File:"), this), "lblSourceFileName");
     pageLayout()->addWidget(m_label);
     auto* h = new QHBoxLayout;
     m_edit = WizardControls::named(new QLineEdit(this), "edtSourceFileName");
@@ -65,17 +66,18 @@ bool SourceFilePage::checkFile() const {
         return false;
     }
     if (!QFileInfo(file).isFile()) {
-        Prompt::current().message(QStringLiteral("The file %1 doesn't exist.").arg(QDir::toNativeSeparators(file)),
-                                  Prompt::Buttons::Ok, Prompt::Icon::Error);
+        Prompt::current().message(
+            QStringLiteral("The file %1 doesn't exist.").arg(QDir::toNativeSeparators(file)),
+            Prompt::Buttons::Ok, Prompt::Icon::Error);
         return false;
     }
     return true;
 }
 
 void SourceFilePage::onBrowseClicked() {
-    const QString file = Prompt::current().openFileName(QStringLiteral("Select a file for data importing"),
-                                                        m_edit->text(),
-                                                        m_format ? m_format->filter : ImportRegistry::allFilesFilter());
+    const QString file =
+        Prompt::current().openFileName(QStringLiteral("Select a file for data importing"), m_edit->text(),
+                                       m_format ? m_format->filter : ImportRegistry::allFilesFilter());
     if (!file.isEmpty())
         m_edit->setText(file);
 }

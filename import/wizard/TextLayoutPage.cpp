@@ -35,16 +35,19 @@ template <typename T, std::size_t N> int indexIn(const T (&items)[N], const T& i
 } // namespace
 
 TextLayoutPage::TextLayoutPage(QWidget* parent)
-    : ImportWizardPage("tsTextLayout",
-                       QStringLiteral("What delimiter separates your fields? Select the appropriate delimiter."),
-                       "lblLayoutInfo", parent) {
+    : ImportWizardPage(
+          "tsTextLayout",
+          QStringLiteral("What delimiter separates your fields? Select the appropriate delimiter."),
+          "lblLayoutInfo", parent) {
     using W = WizardControls;
     m_rbDelimited = W::named(
-        new QRadioButton(QStringLiteral("&Delimited - Characters such as comma or tab separate each filed"), this),
+        new QRadioButton(QStringLiteral("&Delimited - Characters such as comma or tab separate each filed"),
+                         this),
         "rbDelimited");
     m_rbFixedWidth = W::named(
         new QRadioButton(
-            QStringLiteral("Fixed &Width - Fields are aligned in columns with spaces between each field"), this),
+            QStringLiteral("Fixed &Width - Fields are aligned in columns with spaces between each field"),
+            this),
         "rbFixedWidth");
     auto* kind = new QButtonGroup(this);
     kind->addButton(m_rbDelimited);
@@ -61,7 +64,8 @@ TextLayoutPage::TextLayoutPage(QWidget* parent)
 }
 
 QGroupBox* TextLayoutPage::buildDelimiterGroup() {
-    auto* group = WizardControls::named(new QGroupBox(QStringLiteral(" Field delimiter "), this), "grpFieldDelimiter");
+    auto* group =
+        WizardControls::named(new QGroupBox(QStringLiteral(" Field delimiter "), this), "grpFieldDelimiter");
     auto* g = new QGridLayout(group);
     m_delimiterGroup = new QButtonGroup(group);
     for (int i = 0; i <= int(DelimiterChoice::Other); ++i) {
@@ -84,7 +88,8 @@ QGroupBox* TextLayoutPage::buildDelimiterGroup() {
 QLayout* TextLayoutPage::buildSeparatorAndQualifier() {
     using W = WizardControls;
     auto* right = new QVBoxLayout;
-    m_lblRecordSeparator = W::named(new QLabel(QStringLiteral("Record separator:"), this), "lblRecordSeparator");
+    m_lblRecordSeparator =
+        W::named(new QLabel(QStringLiteral("Record separator:"), this), "lblRecordSeparator");
     m_cmbRecordSeparator = W::named(new QComboBox(this), "cmbRecordSeparator");
     m_cmbRecordSeparator->setEditable(true);
     m_cmbRecordSeparator->addItems({QStringLiteral("CRLF"), QStringLiteral("CR"), QStringLiteral("LF")});

@@ -105,8 +105,8 @@ class TestImportCommand : public QObject {
         spec.sourceFileName = m_home->path(QStringLiteral("new.txt"));
         spec.setFieldDelimiter(FieldDelimiter::Semicolon);
         spec.mode = ImportMode::Append;
-        spec.mappings = {"Business or Last Name=Field1", "First Name=Field2", "Home Phone=Field3", "Category=Field4",
-                         "Business Entry Flag=Field5"};
+        spec.mappings = {"Business or Last Name=Field1", "First Name=Field2", "Home Phone=Field3",
+                         "Category=Field4", "Business Entry Flag=Field5"};
         ImportSpecification::save(spec, QStringLiteral("Auto-Loaded Config"),
                                   m_home->path(QStringLiteral("KESTRUMImportAutoConfig.cfg")));
     }

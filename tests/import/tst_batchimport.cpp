@@ -35,7 +35,8 @@ class TestBatchImport : public QObject {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
     }
     QString city(const QString& last) const {
-        return m_table->locate({Contact::LastName}, {last}) ? m_table->text(Contact::City) : QStringLiteral("<none>");
+        return m_table->locate({Contact::LastName}, {last}) ? m_table->text(Contact::City)
+                                                            : QStringLiteral("<none>");
     }
 
 private slots:
@@ -57,7 +58,8 @@ private slots:
         m_aux->setFieldNames(Contact::auxFieldNames());
         m_aux->open();
         ImportSettings spec;
-        spec.sourceFileName = write(QStringLiteral("people.txt"), "Adams;Ed;5;Elsewhere\r\nNewman;Nell;9;Nome\r\n");
+        spec.sourceFileName =
+            write(QStringLiteral("people.txt"), "Adams;Ed;5;Elsewhere\r\nNewman;Nell;9;Nome\r\n");
         spec.setFieldDelimiter(FieldDelimiter::Semicolon);
         spec.datasetKeys = Contact::RowKeyFields;
         spec.mappings = {QStringLiteral("Business or Last Name=Field1"), QStringLiteral("First Name=Field2"),
@@ -77,14 +79,17 @@ private slots:
         const QString errors = path(QStringLiteral("ImportErrors.txt"));
         batch.run(errors);
         const ImportCounters& c = batch.counters();
-        QCOMPARE((QList<int>{c.processed, c.added, c.updated, c.deleted, c.errors}), (QList<int>{2, 1, 0, 0, 1}));
-        QCOMPARE(batch.summary(), QStringLiteral("Processed 2, added 1, updated 0, deleted 0, errors 1. The errors "
-                                                 "are listed in ") +
-                                      QDir::toNativeSeparators(errors) + QLatin1Char('.'));
-        QCOMPARE(read(QStringLiteral("ImportErrors.txt")),
-                 QByteArray("The record to be imported did not contain a unique combination of First Name, Last "
-                            "Name, and Phone.  The record was skipped.\r\nRecord with the error contained:\r\n"
-                            "Business or Last Name = 'Adams'\r\nFirst Name = 'Ed'\r\nPhone = '5'\r\n"));
+        QCOMPARE((QList<int>{c.processed, c.added, c.updated, c.deleted, c.errors}),
+                 (QList<int>{2, 1, 0, 0, 1}));
+        QCOMPARE(batch.summary(),
+                 QStringLiteral("Processed 2, added 1, updated 0, deleted 0, errors 1. The errors "
+                                "are listed in ") +
+                     QDir::toNativeSeparators(errors) + QLatin1Char('.'));
+        QCOMPARE(
+            read(QStringLiteral("ImportErrors.txt")),
+            QByteArray("The record to be imported did not contain a unique combination of First Name, Last "
+                       "Name, and Phone.  The record was skipped.\r\nRecord with the error contained:\r\n"
+                       "Business or Last Name = 'Adams'\r\nFirst Name = 'Ed'\r\nPhone = '5'\r\n"));
         QCOMPARE(city(QStringLiteral("Newman")), QStringLiteral("Nome"));
         QVERIFY(m_prompt->messages.isEmpty()); // nothing is asked or shown
     }
@@ -103,15 +108,17 @@ private slots:
     void failuresSayWhy() {
         BatchImport batch(*m_table, *m_aux);
         QVERIFY_THROWS_EXCEPTION(ImportError, batch.setFormat(SourceFormat::Xml));
-        QVERIFY_THROWS_EXCEPTION(ImportError, batch.loadSpecification(qEnvironmentVariable("KESTRUM_FIXTURES") +
-                                                                      QStringLiteral("/import/InvalidHex.plx")));
+        QVERIFY_THROWS_EXCEPTION(ImportError,
+                                 batch.loadSpecification(qEnvironmentVariable("KESTRUM_FIXTURES") +
+                                                         QStringLiteral("/import/InvalidHex.plx")));
         batch.loadSpecification(path(QStringLiteral("people.plx")));
         batch.settings().sourceFileName = path(QStringLiteral("gone.txt"));
         try {
             batch.run(path(QStringLiteral("errors.txt")));
             QFAIL("a missing source ran");
         } catch (const ImportError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Error of data import. The file ")), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("Error of data import. The file ")),
+                     qPrintable(e.message()));
             QVERIFY(e.message().contains(QStringLiteral("gone.txt")));
         }
         QCOMPARE(read(QStringLiteral("errors.txt")), QByteArray()); // written all the same

@@ -2,8 +2,8 @@
 
 #include "common/ScriptedPrompt.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/ImportRegistry.h"
 #include "import/engine/ImportJob.h"
+#include "import/engine/ImportRegistry.h"
 #include "import/engine/TextFileReader.h"
 #include "store/engine/EngineError.h"
 
@@ -90,7 +90,8 @@ class TestImportEngine : public QObject {
     ScriptedPrompt* m_prompt = nullptr;
 
     // A text import of `bytes` (";" delimited) into the table, with no window and no messages.
-    std::unique_ptr<ImportJob> textImport(const QByteArray& bytes, const QStringList& mappings = keyMappings()) {
+    std::unique_ptr<ImportJob> textImport(const QByteArray& bytes,
+                                          const QStringList& mappings = keyMappings()) {
         auto imp = std::make_unique<ImportJob>(std::make_unique<TextFileReader>());
         imp->setDataSet(&m_table->cursor());
         imp->settings().sourceFileName = m_table->writeFile(QStringLiteral("source.txt"), bytes);
@@ -120,8 +121,9 @@ private slots:
         QTest::newRow("append (a duplicate key is an error)")
             << int(ImportMode::Append) << source << QList<int>{2, 1, 0, 0, 1}
             << QStringList{"Ann|A|1|Old", "Bob|B|2|Old", "Cid|C|3|New"};
-        QTest::newRow("update leaves unmatched rows") << int(ImportMode::Update) << source << QList<int>{2, 0, 1, 0, 0}
-                                                      << QStringList{"Ann|A|1|New", "Bob|B|2|Old"};
+        QTest::newRow("update leaves unmatched rows")
+            << int(ImportMode::Update) << source << QList<int>{2, 0, 1, 0, 0}
+            << QStringList{"Ann|A|1|New", "Bob|B|2|Old"};
         QTest::newRow("append/update appends unmatched")
             << int(ImportMode::AppendUpdate) << source << QList<int>{2, 1, 1, 0, 0}
             << QStringList{"Ann|A|1|New", "Bob|B|2|Old", "Cid|C|3|New"};
@@ -261,7 +263,8 @@ private slots:
         // The source breaks off before its third row: the run fails with the reader's reason and
         // the rows stored before stay.
         auto memory = std::make_unique<MemoryReader>();
-        memory->rows = {{{"Last", "Ann"}, {"Phone", "1"}}, {{"Last", "Bob"}, {"Phone", "2"}},
+        memory->rows = {{{"Last", "Ann"}, {"Phone", "1"}},
+                        {{"Last", "Bob"}, {"Phone", "2"}},
                         {{"Last", "Cy"}, {"Phone", "3"}}};
         memory->failAt = 2;
         ImportJob job(std::move(memory));
@@ -330,7 +333,8 @@ private slots:
         QCOMPARE(imp->counters().errors, 1);
         imp->settings().mode = ImportMode::Append;
         imp->onErrorEvent = [](ImportJob&, const ImportError&, bool& abort) { abort = true; };
-        imp->settings().sourceFileName = m_table->writeFile(QStringLiteral("more.txt"), "C;c;3\r\nA;a;1\r\nD;d;4\r\n");
+        imp->settings().sourceFileName =
+            m_table->writeFile(QStringLiteral("more.txt"), "C;c;3\r\nA;a;1\r\nD;d;4\r\n");
         imp->execute();
         QCOMPARE(imp->result(), ImportResult::Failed);
         QCOMPARE(imp->resultText(), QStringLiteral("Error of data import."));
@@ -438,9 +442,10 @@ private slots:
         const ImportFormat* text = r.formatByName(QStringLiteral("TEXT"));
         QVERIFY(text && text->hasReader());
         QCOMPARE(text->filter,
-                 QStringLiteral("Text file (*.txt)|*.TXT|Comma-delimited file (*.csv)|*.CSV|Data file (*.dat)|*.DAT|"
-                                "Text file (*.prn)|*.PRN|Tabular file (*.tab)|*.TAB|ASCII file (*.asc)|*.ASC|"
-                                "All files (*.*)|*.*"));
+                 QStringLiteral(
+                     "Text file (*.txt)|*.TXT|Comma-delimited file (*.csv)|*.CSV|Data file (*.dat)|*.DAT|"
+                     "Text file (*.prn)|*.PRN|Tabular file (*.tab)|*.TAB|ASCII file (*.asc)|*.ASC|"
+                     "All files (*.*)|*.*"));
         QCOMPARE(text->extension, QStringLiteral(".TXT"));
         QVERIFY(dynamic_cast<TextFileReader*>(r.createReader(SourceFormat::Text).get()));
         QCOMPARE(r.format(SourceFormat::Paradox)->filter,

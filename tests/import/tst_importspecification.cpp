@@ -19,7 +19,8 @@ void configure(ImportSettings& c) {
     c.datasetKeys = QStringLiteral("Last;First");
     c.mode = ImportMode::AppendUpdate;
     c.sourceFileName = QStringLiteral("/data/people.csv");
-    c.mappings = {QStringLiteral("Last = Field1"), QStringLiteral("First = Field2"), QStringLiteral("City =")};
+    c.mappings = {QStringLiteral("Last = Field1"), QStringLiteral("First = Field2"),
+                  QStringLiteral("City =")};
     c.setFieldDelimiter(FieldDelimiter::Semicolon);
     c.setTextQualifier(TextQualifier::Apostrophe);
     c.setRecordSeparator(RecordSeparator::CrLf);
@@ -148,7 +149,8 @@ private slots:
         configure(c);
         ImportSpecification::load(c, m_dir.filePath(QStringLiteral("missing.plx")));
         QVERIFY(c.mappings.isEmpty());
-        c.mappings = {QStringLiteral("Last = Field1"), QStringLiteral("First = Field2"), QStringLiteral("City =")};
+        c.mappings = {QStringLiteral("Last = Field1"), QStringLiteral("First = Field2"),
+                      QStringLiteral("City =")};
         QCOMPARE(settings(c), before);
     }
 

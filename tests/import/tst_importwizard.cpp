@@ -3,15 +3,15 @@
 #include "common/IniFile.h"
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
-#include "import/wizard/ImportProgressDialog.h"
-#include "import/wizard/SpecificationsDialog.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/ImportSpecification.h"
 #include "import/engine/ImportJob.h"
+#include "import/engine/ImportSpecification.h"
 #include "import/engine/TextFileReader.h"
 #include "import/wizard/ColumnBreakEditor.h"
+#include "import/wizard/ImportProgressDialog.h"
 #include "import/wizard/ImportWizardController.h"
 #include "import/wizard/ImportWizardDialog.h"
+#include "import/wizard/SpecificationsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,7 +99,8 @@ class TestImportWizard : public QObject {
         m_wizard = std::make_unique<ImportWizardController>();
         m_wizard->setDataSet(&m_table->cursor());
         m_wizard->setUseDisplayNames(true);
-        m_wizard->setFormats({SourceFormat::Paradox, SourceFormat::Text, SourceFormat::Html, SourceFormat::Xml});
+        m_wizard->setFormats(
+            {SourceFormat::Paradox, SourceFormat::Text, SourceFormat::Html, SourceFormat::Xml});
         m_wizard->setTitle(QStringLiteral("Kestrum Data Import"));
     }
 
@@ -302,7 +303,8 @@ private slots:
         s.textQualifier = QChar(0);
         s.recordSeparator = QStringLiteral("#");
         s.rowFirst = 3;
-        s.mappings = {QStringLiteral("last = Field2"), QStringLiteral("City=Field9"), QStringLiteral("City = Field4")};
+        s.mappings = {QStringLiteral("last = Field2"), QStringLiteral("City=Field9"),
+                      QStringLiteral("City = Field4")};
         s.datasetKeys = QStringLiteral("Last;Home Phone"); // "Phone" is no key
         m_wizard->userAccess().specificationsButton = false;
         m_wizard->userAccess().sourceFile = ControlAccess::Hidden;

@@ -2,8 +2,8 @@
 #include "import/engine/ImportRegistry.h"
 #include "import/engine/ImportSettings.h"
 #include "import/engine/SourcePreview.h"
-#include "import/engine/TextFileReader.h"
 #include "import/engine/TextFieldSplitter.h"
+#include "import/engine/TextFileReader.h"
 #include "import/engine/TextRowReader.h"
 
 #include <QFile>
@@ -201,10 +201,12 @@ private slots:
             << QStringList{"Ann|A;B|Home", "Bob||Home", "Cy|C|Home"};
         QTest::newRow("row range") << delimited << false << 2 << 3 << QStringList{"Field1"}
                                    << QStringList{"Ann", "Bob"};
-        QTest::newRow("range past the end") << delimited << false << 5 << 9 << QStringList{"Field1"} << QStringList{};
-        QTest::newRow("reversed range") << delimited << false << 3 << 2 << QStringList{"Field1"} << QStringList{};
-        QTest::newRow("fixed width") << QByteArray("Smith     Ann\r\nJo        Bo\r\n") << true << 1 << INT_MAX
-                                     << QStringList{"Text1-10", "Text11-13"}
+        QTest::newRow("range past the end")
+            << delimited << false << 5 << 9 << QStringList{"Field1"} << QStringList{};
+        QTest::newRow("reversed range")
+            << delimited << false << 3 << 2 << QStringList{"Field1"} << QStringList{};
+        QTest::newRow("fixed width") << QByteArray("Smith     Ann\r\nJo        Bo\r\n") << true << 1
+                                     << INT_MAX << QStringList{"Text1-10", "Text11-13"}
                                      << QStringList{"Smith     |Ann", "Jo        |Bo"};
         // A stray quote in a fixed-width file must not swallow the lines after it.
         QTest::newRow("fixed width has no qualifier") << QByteArray("\"ab\r\ncd\r\n") << true << 1 << INT_MAX

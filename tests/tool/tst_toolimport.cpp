@@ -86,7 +86,8 @@ private slots:
         spec.setFieldDelimiter(FieldDelimiter::Semicolon);
         spec.mode = ImportMode::Append;
         spec.datasetKeys = Contact::RowKeyFields;
-        spec.mappings = {"Business or Last Name=Field1", "First Name=Field2", "Home Phone=Field3", "City=Field4"};
+        spec.mappings = {"Business or Last Name=Field1", "First Name=Field2", "Home Phone=Field3",
+                         "City=Field4"};
         ImportSpecification::save(spec, QStringLiteral("People"), path("people.plx"));
         writeFile(path("people.txt"), "Adams;Ed;5;Elsewhere\r\nNewman;Nell;9;Nome\r\n");
     }
