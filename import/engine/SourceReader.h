@@ -14,6 +14,7 @@ struct ImportSettings;
 // wizard's previews read through the same calls.
 //
 // Failures don't throw: open() returns false and a move ends the rows, and errorText() says why.
+// A reader class also has a static canRead(fileName), the probe the registry lists it with.
 class SourceReader {
 public:
     virtual ~SourceReader() = default;
