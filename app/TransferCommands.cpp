@@ -12,7 +12,7 @@
 #include "import/commands/ImportCommand.h"
 #include "import/commands/ImportErrorFileDialog.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/TextFileReader.h"
+#include "import/engine/ImportJob.h"
 #include "import/wizard/ImportWizardController.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
@@ -22,7 +22,7 @@ namespace ks {
 TransferCommands::TransferCommands(MainWindow& main)
     : QObject(&main), m_main(main), m_exportDialog(std::make_unique<ExportDialogController>()),
       m_importWizard(std::make_unique<ImportWizardController>()), m_backupWriter(std::make_unique<CsvWriter>()),
-      m_restoreReader(std::make_unique<TextFileReader>()) {
+      m_restoreReader(std::make_unique<ImportJob>()) {
     setObjectName(QStringLiteral("Form5"));
     m_exportDialog->setObjectName(QStringLiteral("VExportDialog1"));
     m_backupWriter->setObjectName(QStringLiteral("AsciiBackup"));
@@ -98,7 +98,7 @@ void TransferCommands::restore() {
         Prompt::Answer::Yes)
         return;
     m_main.selectAllCategories();
-    m_restoreReader->setSourceFileName(ContactBackup::fileName());
+    m_restoreReader->settings().sourceFileName = ContactBackup::fileName();
     m_restoreReader->execute();
     m_main.selectCurrentRow();
 }

@@ -9,7 +9,7 @@ class ExportCommands;
 class ImportCommand;
 class ImportWizardController;
 class MainWindow;
-class TextFileReader;
+class ImportJob;
 class CsvWriter;
 class ExportDialogController;
 class ImportErrorFileDialog;
@@ -29,7 +29,7 @@ public:
     ImportWizardController& importWizard() const { return *m_importWizard; }
     ImportCommand& importCommand() const { return *m_importCommand; }
     CsvWriter& backupWriter() const { return *m_backupWriter; }
-    TextFileReader& restoreReader() const { return *m_restoreReader; }
+    ImportJob& restoreReader() const { return *m_restoreReader; }
     // The "Auto Load/Save Last Export Settings" switch: at start-up and on every click.
     void applyAutoExport(bool on);
 
@@ -49,7 +49,7 @@ private:
     std::unique_ptr<ImportWizardController> m_importWizard;
     std::unique_ptr<ImportCommand> m_importCommand;
     std::unique_ptr<CsvWriter> m_backupWriter;
-    std::unique_ptr<TextFileReader> m_restoreReader;
+    std::unique_ptr<ImportJob> m_restoreReader;
     ImportErrorFileDialog* m_errorFileDialog = nullptr; // a child window, made on first use
 };
 

@@ -7,6 +7,7 @@
 #include "common/ScriptedPrompt.h"
 #include "export/engine/CsvWriter.h"
 #include "import/commands/ContactBackup.h"
+#include "import/engine/ImportJob.h"
 #include "import/engine/TextFileReader.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
@@ -102,18 +103,19 @@ int main(int argc, char** argv) {
     const double ours = medianSeconds(
         runs,
         [&] {
-            TextFileReader reader;
-            reader.setDataSet(book.table.get());
-            reader.setSourceFileName(csv);
-            reader.setFieldDelimiter(fdComma);
-            reader.setTextQualifier(tqQuot);
-            reader.setRowFirst(2);
-            reader.setMode(imAppend);
-            reader.setMappings(ContactBackup::restoreMappings());
-            reader.setAnimatedStatus(false);
-            reader.setOptions({});
-            reader.execute();
-            counters = reader.counters();
+            ImportJob job(std::make_unique<TextFileReader>());
+            job.setDataSet(book.table.get());
+            ImportSettings& s = job.settings();
+            s.sourceFileName = csv;
+            s.setFieldDelimiter(FieldDelimiter::Comma);
+            s.setTextQualifier(TextQualifier::DoubleQuote);
+            s.rowFirst = 2;
+            s.mode = ImportMode::Append;
+            s.mappings = ContactBackup::restoreMappings();
+            job.setAnimatedStatus(false);
+            job.setOptions({});
+            job.execute();
+            counters = job.counters();
         },
         [&] { book.fresh(); });
     if (counters.added != n)
@@ -156,12 +158,12 @@ int main(int argc, char** argv) {
     // The restore over the full table: every row found and updated. First over the same data (no
     // field differs), then after every contact's category changed (a field under three indexes).
     auto restoreOnce = [&] {
-        TextFileReader reader;
-        ContactBackup::configureRestore(reader, *book.table, ContactBackup::fileName());
-        reader.setAnimatedStatus(false);
-        reader.setOptions({});
-        reader.execute();
-        counters = reader.counters();
+        ImportJob job;
+        ContactBackup::configureRestore(job, *book.table, ContactBackup::fileName());
+        job.setAnimatedStatus(false);
+        job.setOptions({});
+        job.execute();
+        counters = job.counters();
         if (counters.updated != n)
             std::fprintf(stderr, "restore updated %d of %d (added %d, errors %d)\n", counters.updated, n,
                          counters.added, counters.errors);

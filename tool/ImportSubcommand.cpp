@@ -2,12 +2,9 @@
 // written to ImportErrors.txt as the Import command does when they go to the file only.
 #include "tool/ToolCommand.h"
 
-#include "import/commands/ImportCommand.h"
-#include "import/commands/ImportErrorReporter.h"
+#include "import/engine/BatchImport.h"
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportRegistry.h"
-#include "import/engine/ImportSpecification.h"
-#include "import/engine/ImportJob.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -15,57 +12,69 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include <optional>
 
 namespace ks::tool {
 
 namespace {
 
-const QList<QPair<QString, TImportMode>>& modeNames() {
-    static const QList<QPair<QString, TImportMode>> names{{QStringLiteral("append"), imAppend},
-                                                          {QStringLiteral("update"), imUpdate},
-                                                          {QStringLiteral("appendupdate"), imAppendUpdate},
-                                                          {QStringLiteral("delete"), imDelete},
-                                                          {QStringLiteral("copy"), imCopy}};
+const QList<QPair<QString, ImportMode>>& modeNames() {
+    static const QList<QPair<QString, ImportMode>> names{
+        {QStringLiteral("append"), ImportMode::Append},
+        {QStringLiteral("update"), ImportMode::Update},
+        {QStringLiteral("appendupdate"), ImportMode::AppendUpdate},
+        {QStringLiteral("delete"), ImportMode::Delete},
+        {QStringLiteral("copy"), ImportMode::Copy}};
     return names;
 }
 
 QString readableFormats() {
     QStringList names;
     for (const ImportFormat* f : ImportRegistry::instance().formats())
-        if (f->canRead())
+        if (f->hasReader())
             names << f->name;
     return names.join(QLatin1Char(' '));
 }
 
-void runImport(const ToolArgs& args) {
-    const QString spec = args.value(QStringLiteral("spec"));
-    if (spec.isEmpty())
+// What the command line asks for, checked before anything is opened.
+struct ImportRequest {
+    QString spec;
+    const ImportFormat* format = nullptr;
+    std::optional<ImportMode> mode; // instead of the specification's
+    std::optional<QString> source;  // instead of the specification's
+};
+
+ImportRequest readRequest(const ToolArgs& args) {
+    ImportRequest r;
+    r.spec = args.value(QStringLiteral("spec"));
+    if (r.spec.isEmpty())
         throw ToolError(Usage, QStringLiteral("import: --spec FILE.plx is needed."));
     const QString formatName =
         args.has(QStringLiteral("format")) ? args.value(QStringLiteral("format")) : QStringLiteral("text");
-    const ImportFormat* format = ImportRegistry::instance().formatByName(formatName);
-    if (!format || !format->canRead())
+    r.format = ImportRegistry::instance().formatByName(formatName);
+    if (!r.format || !r.format->hasReader())
         throw ToolError(Usage, QStringLiteral("import: unknown format '%1'; the formats are: %2.")
                                    .arg(formatName, readableFormats()));
-    TImportMode mode = imAppend;
-    bool modeGiven = false;
     if (args.has(QStringLiteral("mode"))) {
         const QString m = args.value(QStringLiteral("mode")).toLower();
         for (const auto& [name, value] : modeNames())
-            if (name == m) {
-                mode = value;
-                modeGiven = true;
-            }
-        if (!modeGiven)
+            if (name == m)
+                r.mode = value;
+        if (!r.mode)
             throw ToolError(Usage, QStringLiteral("import: unknown mode '%1'; the modes are: append update "
                                                   "appendupdate delete copy.")
                                        .arg(args.value(QStringLiteral("mode"))));
     }
-    if (!QFileInfo(spec).isFile())
-        throw ToolError(
-            Failed,
-            QStringLiteral("Cannot read the specification \"%1\".").arg(QDir::toNativeSeparators(spec)));
+    if (args.has(QStringLiteral("source")))
+        r.source = args.value(QStringLiteral("source"));
+    return r;
+}
 
+void runImport(const ToolArgs& args) {
+    const ImportRequest request = readRequest(args);
+    if (!QFileInfo(request.spec).isFile())
+        throw ToolError(Failed, QStringLiteral("Cannot read the specification \"%1\".")
+                                    .arg(QDir::toNativeSeparators(request.spec)));
     Connection connection(args.directory);
     if (!connection.tableExists(Contact::TableFile))
         throw ToolError(Failed, QStringLiteral("There is no contact table \"%1\" in \"%2\".")
@@ -76,48 +85,19 @@ void runImport(const ToolArgs& args) {
     aux.setFieldNames(Contact::auxFieldNames());
     aux.open();
 
-    std::unique_ptr<ImportJob> reader = ImportRegistry::instance().createReader(format->type);
+    BatchImport batch(table, aux);
     try {
-        ImportSpecification::load(*reader, spec);
+        batch.setFormat(request.format->type);
+        batch.loadSpecification(request.spec);
+        if (request.source)
+            batch.settings().sourceFileName = *request.source;
+        if (request.mode)
+            batch.settings().mode = *request.mode;
+        batch.run();
     } catch (const ImportError& e) {
         throw ToolError(Failed, e.message());
     }
-    if (args.has(QStringLiteral("source")))
-        reader->setSourceFileName(args.value(QStringLiteral("source")));
-    if (modeGiven)
-        reader->setMode(mode);
-    reader->setDataSet(&table);
-    reader->setAnimatedStatus(false);
-    reader->setOptions(reader->options() & ~TImportOptions(soShowMessage));
-
-    ImportErrorReporter reporter(table, aux);
-    reporter.attach(*reader);
-    reporter.begin(true);
-    try {
-        reader->execute();
-    } catch (const ImportError& e) { // a setting is missing: nothing ran
-        throw ToolError(Failed, e.message());
-    }
-    const QString errorFile = ImportCommand::errorFileName();
-    try {
-        reporter.writeErrorFile(errorFile);
-    } catch (const ImportError& e) {
-        throw ToolError(Failed, e.message());
-    }
-    if (reader->result() == ImportResult::Failed)
-        throw ToolError(Failed, reader->errorText().isEmpty()
-                                    ? reader->resultText()
-                                    : reader->resultText() + QLatin1Char(' ') + reader->errorText());
-    const ImportCounters& c = reader->counters();
-    QTextStream(stdout) << QStringLiteral("Processed %1, added %2, updated %3, deleted %4, errors %5.%6\n")
-                               .arg(c.processed)
-                               .arg(c.added)
-                               .arg(c.updated)
-                               .arg(c.deleted)
-                               .arg(c.errors)
-                               .arg(c.errors ? QStringLiteral(" The errors are listed in ") +
-                                                   QDir::toNativeSeparators(errorFile) + QLatin1Char('.')
-                                             : QString());
+    QTextStream(stdout) << batch.summary() << '\n';
 }
 
 ToolCommand importCommand() {

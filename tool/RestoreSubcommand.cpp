@@ -4,7 +4,7 @@
 
 #include "import/commands/ContactBackup.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/TextFileReader.h"
+#include "import/engine/ImportJob.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -28,10 +28,10 @@ void runRestore(const ToolArgs& args) {
             Failed, QStringLiteral("There is no backup file \"%1\".").arg(QDir::toNativeSeparators(file)));
     Cursor table(connection, Contact::TableFile);
     table.open();
-    TextFileReader reader;
+    ImportJob reader;
     ContactBackup::configureRestore(reader, table, file);
     reader.setAnimatedStatus(false);
-    reader.setOptions(reader.options() & ~TImportOptions(soShowMessage));
+    reader.setOptions(reader.options() & ~ImportOptions(ImportOption::ShowMessage));
     // Each line that can't be stored is told, and the restore goes on with the next.
     QTextStream err(stderr);
     reader.onErrorEvent = [&](ImportJob& sender, const ImportError& error, bool& abort) {

@@ -2,6 +2,7 @@
 
 #include "common/Paths.h"
 #include "export/engine/CsvWriter.h"
+#include "import/engine/ImportJob.h"
 #include "import/engine/TextFileReader.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Cursor.h"
@@ -52,29 +53,28 @@ int ContactBackup::backup(CsvWriter& writer, Cursor& aux, const QString& fileNam
     return count;
 }
 
-void ContactBackup::configureRestore(TextFileReader& reader, EditableDataset& table, const QString& fileName) {
-    reader.setDataSet(&table);
-    reader.setSourceFileName(fileName);
-    reader.setFixed(false);
-    reader.setFieldDelimiter(fdSemicolon);
-    reader.setTextQualifier(tqQuot);
-    reader.setRecordSeparatorCustom(QStringLiteral("\r\n"));
-    reader.setRowFirst(2);
-    reader.setRowLast(kRowLastDefault);
-    reader.setMode(imAppendUpdate);
-    reader.setDatasetKeys(Contact::RowKeyFields);
-    reader.setMappings(restoreMappings());
-    ImportValueFormats f = reader.dataFormats();
-    f.dateSeparator = QLatin1Char('/');
-    f.timeSeparator = QLatin1Char(':');
-    f.fourDigitYear = false;
-    f.leadingZerosInDate = false;
-    f.decimalSeparator = QLatin1Char('.');
-    f.booleanTrue = QStringLiteral("True");
-    f.booleanFalse = QStringLiteral("False");
-    reader.setDataFormats(f);
-    reader.setAnimatedStatus(true);
-    reader.setTitleStatus(QStringLiteral("Importing..."));
+ImportSettings ContactBackup::restoreSettings(const QString& fileName) {
+    ImportSettings s;
+    s.sourceFileName = fileName;
+    s.fixedWidth = false;
+    s.setFieldDelimiter(FieldDelimiter::Semicolon);
+    s.setTextQualifier(TextQualifier::DoubleQuote);
+    s.setRecordSeparator(RecordSeparator::CrLf);
+    s.rowFirst = 2;
+    s.rowLast = kRowLastDefault;
+    s.mode = ImportMode::AppendUpdate;
+    s.datasetKeys = Contact::RowKeyFields;
+    s.mappings = restoreMappings();
+    s.valueFormats = ImportValueFormats::program();
+    return s;
+}
+
+void ContactBackup::configureRestore(ImportJob& job, EditableDataset& table, const QString& fileName) {
+    job.setReader(std::make_unique<TextFileReader>());
+    job.setSettings(restoreSettings(fileName));
+    job.setDataSet(&table);
+    job.setAnimatedStatus(true);
+    job.setTitleStatus(QStringLiteral("Importing..."));
 }
 
 } // namespace ks

@@ -7,8 +7,9 @@ namespace ks {
 
 class Cursor;
 class EditableDataset;
-class TextFileReader;
 class CsvWriter;
+class ImportJob;
+struct ImportSettings;
 
 // The one-step backup and restore: fixed settings of the CSV writer and the text reader around the
 // file "KestrumBackupFile.CSV". Every value is quoted in the backup (the notes too), and the reader
@@ -24,8 +25,11 @@ public:
     // Writes the backup; returns how many contacts it wrote. Throws ExportError or EngineError.
     static int backup(CsvWriter& writer, Cursor& aux, const QString& fileName);
 
-    // The reader adds missing contacts and updates existing ones, found by their row key.
-    static void configureRestore(TextFileReader& reader, EditableDataset& table, const QString& fileName);
+    // The restore reads the backup's text and adds missing contacts and updates existing ones,
+    // found by their row key.
+    static ImportSettings restoreSettings(const QString& fileName);
+    // Gives the job the text reader, the restore settings and the table.
+    static void configureRestore(ImportJob& job, EditableDataset& table, const QString& fileName);
 };
 
 } // namespace ks

@@ -3,6 +3,7 @@
 #include "common/Paths.h"
 #include "common/Prompt.h"
 #include "import/engine/ImportError.h"
+#include "import/engine/ImportSpecification.h"
 #include "import/wizard/ImportWizardController.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
@@ -19,36 +20,26 @@ QString ImportCommand::autoConfigFileName() {
     return programFile(QStringLiteral("KESTRUMImportAutoConfig.cfg"));
 }
 
-QString ImportCommand::errorFileName() {
-    return programFile(QStringLiteral("ImportErrors.txt"));
-}
-
 void ImportCommand::configureWizard() {
     ImportWizardController& w = m_wizard;
     w.setDataSet(m_data.contacts());
-    w.setFormats({teParadox, teText, teHTML, teXML});
+    w.setFormats({SourceFormat::Paradox, SourceFormat::Text, SourceFormat::Html, SourceFormat::Xml});
     w.setTitle(QStringLiteral("Kestrum Data Import"));
     w.setUseDisplayNames(true);
     w.userAccess() = WizardAccess();
-    w.setRowLast(10000);
-    w.setFieldDelimiter(fdSemicolon);
-    w.setRecordSeparatorCustom(QStringLiteral("\r\n"));
-    w.setFixed(false);
-    w.setAnimatedStatus(true);
-    w.setTitleStatus(QStringLiteral("Importing..."));
-    ImportValueFormats f = w.dataFormats();
-    f.dateSeparator = QLatin1Char('/');
-    f.timeSeparator = QLatin1Char(':');
-    f.fourDigitYear = false;
-    f.leadingZerosInDate = false;
-    f.decimalSeparator = QLatin1Char('.');
-    f.booleanTrue = QStringLiteral("True");
-    f.booleanFalse = QStringLiteral("False");
-    w.setDataFormats(f);
+    ImportSettings& s = w.settings();
+    s.rowLast = 10000;
+    s.setFieldDelimiter(FieldDelimiter::Semicolon);
+    s.recordSeparator = QStringLiteral("\r\n");
+    s.fixedWidth = false;
+    s.valueFormats = ImportValueFormats::program();
+    ImportJob& job = w.job();
+    job.setAnimatedStatus(true);
+    job.setTitleStatus(QStringLiteral("Importing..."));
 
-    w.onBeforeExecute = [this](ImportJob&) { beforeExecute(); };
-    w.onAfterExecute = [this](ImportJob&) { afterExecute(); };
-    m_reporter.attach(w);
+    w.onBeforeExecute = [this](ImportWizardController&) { beforeExecute(); };
+    w.onAfterExecute = [this](ImportWizardController&) { afterExecute(); };
+    m_reporter.attach(job);
 }
 
 void ImportCommand::run() {
@@ -58,15 +49,15 @@ void ImportCommand::run() {
     if (m_host.clearCategoryFilter)
         m_host.clearCategoryFilter();
 
-    m_wizard.setRowLast(10000);
-    m_wizard.setSourceFileName(QString());
+    m_wizard.settings().rowLast = 10000;
+    m_wizard.settings().sourceFileName.clear();
     const bool autoSettings = m_host.autoImport && m_host.autoImport();
     const QString config = autoConfigFileName();
     if (autoSettings && QFileInfo::exists(config)) {
         // A damaged file must not lock the user out: say so and open with the settings at hand;
         // the save below replaces it with a good one.
         try {
-            m_wizard.loadSpecification(config);
+            ImportSpecification::load(m_wizard.settings(), config);
         } catch (const ImportError& e) {
             Prompt::current().message(e.message(), Prompt::Buttons::Ok, Prompt::Icon::Warning);
         }
@@ -77,7 +68,7 @@ void ImportCommand::run() {
     // The table may have changed whatever happens to the settings file: refresh in any case.
     if (autoSettings) {
         try {
-            m_wizard.saveSpecification(autoConfigName(), config, false);
+            ImportSpecification::save(m_wizard.settings(), autoConfigName(), config);
         } catch (const ImportError& e) {
             Prompt::current().message(e.message(), Prompt::Buttons::Ok, Prompt::Icon::Error);
         }
@@ -94,7 +85,7 @@ void ImportCommand::beforeExecute() {
 
 void ImportCommand::afterExecute() {
     try {
-        m_reporter.writeErrorFile(errorFileName());
+        m_reporter.writeErrorFile(ImportErrorReporter::errorFileName());
     } catch (const ImportError& e) {
         Prompt::current().message(e.message(), Prompt::Buttons::Ok, Prompt::Icon::Error);
     }

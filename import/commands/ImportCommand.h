@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/commands/ImportErrorReporter.h"
+#include "import/engine/ImportErrorReporter.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,11 +8,10 @@
 
 namespace ks {
 
-class ImportJob;
 class ImportWizardController;
 class ContactStore;
 
-// The main window's Import command: the program's wizard component, the remembered settings of
+// The main window's Import command: the program's import wizard, the remembered settings of
 // the last import, the handlers that deal with contacts whose key already exists, and the error
 // reporting on screen and in "ImportErrors.txt".
 class ImportCommand {
@@ -28,13 +27,12 @@ public:
 
     ImportCommand(ContactStore& data, ImportWizardController& wizard, Host host);
 
-    // The wizard component as the program ships it, with this command's handlers connected.
+    // The wizard as the program ships it, with this command's handlers connected.
     void configureWizard();
     // Runs the wizard over the contact table and refreshes the main window afterwards.
     void run();
 
     static QString autoConfigFileName();
-    static QString errorFileName();
     static QString autoConfigName() { return QStringLiteral("Auto-Loaded Config"); }
     ImportErrorReporter& reporter() { return m_reporter; }
 

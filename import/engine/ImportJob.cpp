@@ -3,35 +3,15 @@
 #include "common/Prompt.h"
 #include "import/engine/CellConverter.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/ImportSpecification.h"
+#include "import/engine/SourceReader.h"
 #include "store/engine/Dataset.h"
 #include "store/engine/EngineError.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QObject>
 
 namespace ks {
 
 namespace {
-
-// Restores the normal cursor however a run ends.
-class BusyCursor {
-public:
-    BusyCursor() : m_on(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (m_on)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor() {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool m_on;
-};
 
 ImportError toImportError(const std::exception& e) {
     if (const auto* ie = dynamic_cast<const ImportError*>(&e))
@@ -41,20 +21,51 @@ ImportError toImportError(const std::exception& e) {
     return ImportError(QString::fromUtf8(e.what()));
 }
 
-ImportJob::SaveSpecificationAsker& askerRef() {
-    static ImportJob::SaveSpecificationAsker asker;
-    return asker;
-}
-
 } // namespace
 
-ImportJob::ImportJob() = default;
+// However a run ends: a row left pending is dropped (never stored half-filled by a later append),
+// the table's controls come back on and the source is closed.
+class ImportJob::RunGuard {
+public:
+    explicit RunGuard(ImportJob& job) : m_job(job) {}
+    ~RunGuard() {
+        EditableDataset* ds = m_job.m_dataSet;
+        if (ds && m_controlsOff) {
+            try {
+                if (ds->state() != EditableDataset::State::Browse)
+                    ds->cancel();
+                ds->first();
+            } catch (...) {
+            }
+            try {
+                ds->enableControls();
+            } catch (...) {
+            }
+        }
+        try {
+            m_job.m_reader->close();
+        } catch (...) {
+        }
+    }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+    void controlsOff() { m_controlsOff = true; }
+
+private:
+    ImportJob& m_job;
+    bool m_controlsOff = false;
+};
+
+ImportJob::ImportJob(std::unique_ptr<SourceReader> reader) : m_reader(std::move(reader)) {}
 
 ImportJob::~ImportJob() {
     QObject::disconnect(m_dataSetGuard);
 }
 
-// --- Settings -----------------------------------------------------------------------------------
+void ImportJob::setReader(std::unique_ptr<SourceReader> reader) {
+    m_reader = std::move(reader);
+}
 
 void ImportJob::setDataSet(EditableDataset* dataSet) {
     QObject::disconnect(m_dataSetGuard);
@@ -67,165 +78,6 @@ void ImportJob::clearDataSet() {
     m_dataSet = nullptr;
 }
 
-void ImportJob::setFieldDelimiter(TFieldDelimiter kind) {
-    m_fieldDelimiter = kind;
-    switch (kind) {
-    case fdNone:
-        m_fieldDelimiterCustom = QChar(0);
-        break;
-    case fdTab:
-        m_fieldDelimiterCustom = QLatin1Char('\t');
-        break;
-    case fdSemicolon:
-        m_fieldDelimiterCustom = QLatin1Char(';');
-        break;
-    case fdComma:
-        m_fieldDelimiterCustom = QLatin1Char(',');
-        break;
-    case fdSpace:
-        m_fieldDelimiterCustom = QLatin1Char(' ');
-        break;
-    case fdCustom:
-        break;
-    }
-}
-
-void ImportJob::setFieldDelimiterCustom(QChar c) {
-    m_fieldDelimiterCustom = c;
-    switch (c.unicode()) {
-    case 0:
-        m_fieldDelimiter = fdNone;
-        break;
-    case '\t':
-        m_fieldDelimiter = fdTab;
-        break;
-    case ';':
-        m_fieldDelimiter = fdSemicolon;
-        break;
-    case ',':
-        m_fieldDelimiter = fdComma;
-        break;
-    case ' ':
-        m_fieldDelimiter = fdSpace;
-        break;
-    default:
-        m_fieldDelimiter = fdCustom;
-    }
-}
-
-void ImportJob::setTextQualifier(TTextQualifier kind) {
-    m_textQualifier = kind;
-    switch (kind) {
-    case tqNone:
-        m_textQualifierCustom = QChar(0);
-        break;
-    case tqQuot:
-        m_textQualifierCustom = QLatin1Char('"');
-        break;
-    case tqApos:
-        m_textQualifierCustom = QLatin1Char('\'');
-        break;
-    case tqCustom:
-        break;
-    }
-}
-
-void ImportJob::setTextQualifierCustom(QChar c) {
-    m_textQualifierCustom = c;
-    switch (c.unicode()) {
-    case 0:
-        m_textQualifier = tqNone;
-        break;
-    case '"':
-        m_textQualifier = tqQuot;
-        break;
-    case '\'':
-        m_textQualifier = tqApos;
-        break;
-    default:
-        m_textQualifier = tqCustom;
-    }
-}
-
-void ImportJob::setRecordSeparator(TRecordSeparator kind) {
-    m_recordSeparator = kind;
-    switch (kind) {
-    case rsCRLF:
-        m_recordSeparatorCustom = QStringLiteral("\r\n");
-        break;
-    case rsCR:
-        m_recordSeparatorCustom = QStringLiteral("\r");
-        break;
-    case rsLF:
-        m_recordSeparatorCustom = QStringLiteral("\n");
-        break;
-    case rsCustom:
-        break;
-    }
-}
-
-void ImportJob::setRecordSeparatorCustom(const QString& text) {
-    m_recordSeparatorCustom = text;
-    if (text == QLatin1String("\r\n"))
-        m_recordSeparator = rsCRLF;
-    else if (text == QLatin1String("\r"))
-        m_recordSeparator = rsCR;
-    else if (text == QLatin1String("\n"))
-        m_recordSeparator = rsLF;
-    else
-        m_recordSeparator = rsCustom;
-}
-
-TextLayout ImportJob::textLayout() const {
-    TextLayout layout;
-    layout.separators = m_recordSeparatorCustom;
-    // A stray quote in a fixed-width file must not swallow the lines after it.
-    layout.qualifier = m_fixed ? QChar(0) : m_textQualifierCustom;
-    layout.delimiter = m_fixed ? QChar(0) : m_fieldDelimiterCustom;
-    return layout;
-}
-
-void ImportJob::copySettingsTo(ImportJob& reader) const {
-    reader.setAnimatedStatus(m_animatedStatus);
-    reader.setDataSet(m_dataSet);
-    reader.setDatasetKeys(m_datasetKeys);
-    reader.setFixed(m_fixed);
-    reader.setFieldDelimiterCustom(m_fieldDelimiterCustom);
-    reader.setTextQualifierCustom(m_textQualifierCustom);
-    reader.setRecordSeparatorCustom(m_recordSeparatorCustom);
-    reader.setRowFirst(m_rowFirst);
-    reader.setRowLast(m_rowLast);
-    reader.setMappings(m_mappings);
-    reader.setMode(m_mode);
-    reader.setOptions(m_options);
-    reader.setSourceFileName(m_sourceFileName);
-    reader.setTitleStatus(m_titleStatus);
-    reader.onErrorEvent = onErrorEvent;
-    reader.onGetCellParams = onGetCellParams;
-    reader.onBeforeRecordEvent = onBeforeRecordEvent;
-    reader.onAfterRecordEvent = onAfterRecordEvent;
-    reader.setDataFormats(m_dataFormats);
-    reader.setProgressFactory(m_progressFactory);
-}
-
-// --- What a reader tells about itself -----------------------------------------------------------
-
-QString ImportJob::defaultExtension() const {
-    return QStringLiteral(".PLX");
-}
-
-QString ImportJob::allFilesFilter() {
-    return QStringLiteral("All files (*.*)|*.*");
-}
-
-QString ImportJob::fileFilter() const {
-    return allFilesFilter();
-}
-
-QString ImportJob::missingProperty() const {
-    return m_dataSet ? QString() : QStringLiteral("DataSet");
-}
-
 QString ImportJob::successText() {
     return QStringLiteral("The data importing successfuly is finished.");
 }
@@ -236,143 +88,77 @@ QString ImportJob::failureText() {
     return QStringLiteral("Error of data import.");
 }
 
-QStringList ImportJob::sourceColumnNames() {
-    return {};
-}
-
-QList<QStringList> ImportJob::previewValues(const QStringList& sourceNames) {
-    QList<QStringList> rows;
-    setPreviewMode(true);
-    struct Reset {
-        ImportJob* self;
-        ~Reset() {
-            self->closeSource();
-            self->setPreviewMode(false);
-        }
-    } reset{this};
-    openSource();
-    for (firstRow(); hasRow() && rows.size() < kPreviewRows; nextRow()) {
-        fetchRow();
-        QStringList values;
-        for (const QString& name : sourceNames)
-            values << rawValue(name.trimmed()).toString();
-        rows << values;
-    }
-    return rows;
-}
-
-// --- Specifications -----------------------------------------------------------------------------
-
-QString ImportJob::specificationFilter() {
-    return QStringLiteral("Import specification|*.PLX|All files (*.*)|*.*");
-}
-
-void ImportJob::setSaveSpecificationAsker(SaveSpecificationAsker asker) {
-    askerRef() = std::move(asker);
-}
-
-bool ImportJob::hasSaveSpecificationAsker() {
-    return bool(askerRef());
-}
-
-const ImportJob::SaveSpecificationAsker& ImportJob::saveSpecificationAsker() {
-    return askerRef();
-}
-
-bool ImportJob::loadSpecification(const QString& fileName) {
-    QString file = fileName;
-    if (file.isEmpty()) {
-        file = Prompt::current().openFileName(QStringLiteral("Open import specification"), QString(),
-                                              specificationFilter());
-        if (file.isEmpty())
-            return false;
-    }
-    ImportSpecification::load(*this, file);
-    return true;
-}
-
-bool ImportJob::saveSpecification(const QString& name, const QString& fileName, bool ask) {
-    QString specName = name;
-    QString file = fileName;
-    if (ask) {
-        if (specName.isEmpty())
-            specName = QStringLiteral("Import specification");
-        if (file.isEmpty())
-            file = ImportSpecification::defaultFileFor(m_sourceFileName);
-        if (askerRef() && !askerRef()(specName, file))
-            return false;
-    }
-    if (specName.isEmpty() || file.isEmpty())
-        return false;
-    ImportSpecification::save(*this, specName, file);
-    return true;
-}
-
 // --- Running ------------------------------------------------------------------------------------
+
+void ImportJob::checkSettings() const {
+    if (!m_dataSet)
+        throw ImportError::missingProperty(QStringLiteral("DataSet"));
+    if (!m_reader)
+        throw ImportError::missingProperty(QStringLiteral("SourceReader"));
+    const QString missing = m_reader->missingSetting(m_settings);
+    if (!missing.isEmpty())
+        throw ImportError::missingProperty(missing);
+    if (keyedMode() && m_settings.datasetKeys.isEmpty())
+        throw ImportError::missingProperty(QStringLiteral("DatasetKeys"));
+}
+
+bool ImportJob::keyedMode() const {
+    const ImportMode mode = m_settings.mode;
+    return mode == ImportMode::Update || mode == ImportMode::AppendUpdate || mode == ImportMode::Delete;
+}
 
 void ImportJob::execute() {
     if (onBeforeExecute)
         onBeforeExecute(*this);
-    const QString missing = missingProperty();
-    if (!missing.isEmpty())
-        throw ImportError::missingProperty(missing);
-    if (!m_dataSet)
-        throw ImportError::missingProperty(QStringLiteral("DataSet"));
-    if (keyedMode() && m_datasetKeys.isEmpty())
-        throw ImportError::missingProperty(QStringLiteral("DatasetKeys"));
+    checkSettings();
 
     m_counters = ImportCounters();
     m_cancelRequested = false;
     m_result = ImportResult::Failed;
     m_errorText.clear();
+    if (m_animatedStatus)
+        startProgress();
+    // Without mapping lines every field takes the source of its own name.
+    QStringList mappings = m_settings.mappings;
+    if (mappings.isEmpty())
+        for (int i = 0; i < m_dataSet->fieldCount(); ++i)
+            mappings << m_dataSet->fieldDef(i).name + QLatin1Char('=') + m_dataSet->fieldDef(i).name;
     bool failed = false;
-    {
-        BusyCursor busy;
-        if (m_animatedStatus)
-            startProgress();
-        // Without mapping lines every field takes the source of its own name, for this run only.
-        const bool filledMappings = m_mappings.isEmpty();
-        if (filledMappings)
-            for (int i = 0; i < m_dataSet->fieldCount(); ++i)
-                m_mappings << m_dataSet->fieldDef(i).name + QLatin1Char('=') + m_dataSet->fieldDef(i).name;
-        try {
-            runImport();
-        } catch (const std::exception& e) {
-            failed = true;
-            m_errorText = toImportError(e).message();
-        } catch (...) {
-            failed = true;
-            m_errorText = QStringLiteral("An unknown failure ended the import.");
-        }
-        if (filledMappings)
-            m_mappings.clear();
-
-        if (failed)
-            m_result = ImportResult::Failed;
-        else
-            m_result = cancelRequested() ? ImportResult::Cancelled : ImportResult::Finished;
-        m_resultText = failed                                ? failureText()
-                       : m_result == ImportResult::Cancelled ? cancelledText()
-                                                             : successText();
-
-        if (m_progress) {
-            refreshProgress(m_resultText, 1);
-            m_progress->finish();
-            m_progress.reset();
-        }
+    try {
+        runImport(mappings);
+    } catch (const std::exception& e) {
+        failed = true;
+        m_errorText = toImportError(e).message();
+    } catch (...) {
+        failed = true;
+        m_errorText = QStringLiteral("An unknown failure ended the import.");
     }
-    // A failure is always worth a word when messages are on, with its cause; the progress window
-    // closes too fast to tell it.
-    if (m_options.testFlag(soShowMessage)) {
-        if (failed)
-            Prompt::current().message(
-                m_errorText.isEmpty() ? m_resultText : m_resultText + QStringLiteral("\n\n") + m_errorText,
-                Prompt::Buttons::Ok, Prompt::Icon::Error);
-        else if (!m_animatedStatus)
-            Prompt::current().message(m_resultText, Prompt::Buttons::Ok, Prompt::Icon::Information);
+    m_result = failed              ? ImportResult::Failed
+               : cancelRequested() ? ImportResult::Cancelled
+                                   : ImportResult::Finished;
+    m_resultText = failed                                ? failureText()
+                   : m_result == ImportResult::Cancelled ? cancelledText()
+                                                         : successText();
+    if (m_progress) {
+        refreshProgress(m_resultText, 1);
+        m_progress->finish();
+        m_progress.reset();
     }
+    tellResult(failed);
     if (onAfterExecute)
         onAfterExecute(*this);
+}
+
+void ImportJob::tellResult(bool failed) {
+    if (!m_options.testFlag(ImportOption::ShowMessage))
+        return;
+    // A failure is always worth a word, with its cause; the progress window closes too fast to tell it.
+    if (failed)
+        Prompt::current().message(m_errorText.isEmpty() ? m_resultText
+                                                        : m_resultText + QStringLiteral("\n\n") + m_errorText,
+                                  Prompt::Buttons::Ok, Prompt::Icon::Error);
+    else if (!m_animatedStatus)
+        Prompt::current().message(m_resultText, Prompt::Buttons::Ok, Prompt::Icon::Information);
 }
 
 void ImportJob::startProgress() {
@@ -387,7 +173,7 @@ void ImportJob::startProgress() {
         return;
     }
     m_shown = ImportCounters();
-    m_progress->start(m_titleStatus, m_options.testFlag(soExtendedStatistic));
+    m_progress->start(m_titleStatus, m_options.testFlag(ImportOption::ExtendedStatistics));
     m_progress->setStatus(QStringLiteral("Importing..."));
 }
 
@@ -399,7 +185,7 @@ void ImportJob::refreshProgress(const QString& status, int step) {
     if (!m_progress)
         return;
     m_progress->setStatus(status);
-    if (m_options.testFlag(soExtendedStatistic)) {
+    if (m_options.testFlag(ImportOption::ExtendedStatistics)) {
         // Counters are redrawn only when they moved by a step (or still show 0), which keeps the
         // per-row cost of a long import low.
         auto show = [&](ImportProgress::Counter which, int value, int& shown) {
@@ -417,9 +203,11 @@ void ImportJob::refreshProgress(const QString& status, int step) {
     m_progress->refresh();
 }
 
+// --- The record loop ----------------------------------------------------------------------------
+
 QStringList ImportJob::keyNames() const {
     QStringList names;
-    for (const QString& piece : m_datasetKeys.toUpper().split(QLatin1Char(';'))) {
+    for (const QString& piece : m_settings.datasetKeys.toUpper().split(QLatin1Char(';'))) {
         // Blanks around a key name would silently drop it from the lookup and match wrong rows.
         const QString name = piece.trimmed();
         if (!name.isEmpty())
@@ -428,21 +216,19 @@ QStringList ImportJob::keyNames() const {
     return names;
 }
 
-void ImportJob::buildEntryLists() {
+void ImportJob::buildEntries(const QStringList& mappings) {
     m_keys.clear();
     m_entries.clear();
-    m_entries.reserve(m_mappings.size());
-    for (const QString& line : m_mappings) {
+    m_entries.reserve(mappings.size());
+    for (const QString& line : mappings) {
         MappingEntry e;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         e.destName = (eq < 0 ? line : line.left(eq)).trimmed().toUpper();
         e.sourceName = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
-        if (shortSourceNames())
-            e.sourceName.truncate(10);
-        e.value = nullValue();
+        e.fieldIndex = m_dataSet->fieldIndex(e.destName);
         m_entries << e;
     }
-    if (keyedMode() && !m_datasetKeys.isEmpty()) {
+    if (keyedMode() && !m_settings.datasetKeys.isEmpty()) {
         for (const QString& key : keyNames()) {
             for (const MappingEntry& e : std::as_const(m_entries))
                 if (e.destName == key) {
@@ -453,28 +239,66 @@ void ImportJob::buildEntryLists() {
     }
 }
 
-void ImportJob::buildWorkList() {
-    for (MappingEntry& e : m_entries)
-        e.fieldIndex = m_dataSet ? m_dataSet->fieldIndex(e.destName) : -1;
-    for (MappingEntry& k : m_keys)
-        k.fieldIndex = m_dataSet ? m_dataSet->fieldIndex(k.destName) : -1;
+void ImportJob::runImport(const QStringList& mappings) {
+    // The source is opened first: a copy must not empty the table when there is nothing to read.
+    if (!m_reader->open(m_settings))
+        throw ImportError(m_reader->errorText());
+    RunGuard guard(*this);
+    buildEntries(mappings);
+    m_counters = ImportCounters();
+    m_dataSet->disableControls();
+    guard.controlsOff();
+    if (m_settings.mode == ImportMode::Copy)
+        removeAllRows();
+    importRows();
 }
 
-QVariant ImportJob::rawValue(const QString& sourceName) {
-    return sourceName;
+void ImportJob::removeAllRows() {
+    EditableDataset& ds = *m_dataSet;
+    ds.first();
+    while (!ds.eof()) {
+        ds.deleteRecord();
+        ++m_counters.deleted;
+    }
 }
 
-QVariant ImportJob::cellValue(const QString& sourceName, int fieldIndex) {
-    const QVariant value = rawValue(sourceName);
-    if (fieldIndex < 0 || !m_dataSet)
-        return value;
-    return CellConverter::convert(value, m_dataSet->fieldDef(fieldIndex).type, m_dataFormats);
+void ImportJob::importRows() {
+    EditableDataset& ds = *m_dataSet;
+    QStringList keyFields;
+    for (const MappingEntry& k : std::as_const(m_keys))
+        keyFields << (k.fieldIndex >= 0 ? ds.fieldDef(k.fieldIndex).name : k.destName);
+    const bool lookUp = keyedMode() && !m_settings.datasetKeys.isEmpty() && !m_keys.isEmpty();
+
+    m_reader->firstRow();
+    m_found = false;
+    bool abort = false;
+    while (!abort && !cancelRequested() && !m_reader->atEnd()) {
+        refreshProgress(QStringLiteral("Importing..."), 50);
+        ++m_counters.processed;
+        if (readRecord()) {
+            if (lookUp)
+                m_found = findKey(keyFields);
+            int* counter = positionForMode();
+            if (ds.state() != EditableDataset::State::Browse)
+                writeRecord(counter);
+        }
+        abort = false;
+        if (onAfterRecordEvent)
+            onAfterRecordEvent(*this, abort);
+        m_reader->nextRow();
+    }
+    // A row that can't be read ends the run as a failure.
+    if (!m_reader->errorText().isEmpty())
+        throw ImportError(m_reader->errorText());
 }
 
 bool ImportJob::readRecord() {
-    fetchRow();
-    for (MappingEntry& e : m_entries)
-        e.value = cellValue(e.sourceName, e.fieldIndex);
+    for (MappingEntry& e : m_entries) {
+        const QVariant value = m_reader->value(e.sourceName);
+        e.value = e.fieldIndex < 0 ? value
+                                   : CellConverter::convert(value, m_dataSet->fieldDef(e.fieldIndex).type,
+                                                            m_settings.valueFormats);
+    }
     bool accept = true;
     if (onBeforeRecordEvent)
         onBeforeRecordEvent(*this, QString(), QVariant(), accept);
@@ -491,128 +315,68 @@ bool ImportJob::readRecord() {
     return accept;
 }
 
-void ImportJob::writeRecord() {
-    for (const MappingEntry& e : std::as_const(m_entries)) {
-        // A line without a source leaves its field alone, so updating existing rows from a source
-        // that lacks some columns never wipes them.
-        if (e.fieldIndex < 0 || e.sourceName.isEmpty())
-            continue;
-        m_dataSet->setValue(e.fieldIndex, e.value);
-    }
-    m_dataSet->post();
+bool ImportJob::findKey(const QStringList& keyFields) {
+    QVariantList values;
+    for (const MappingEntry& k : std::as_const(m_keys))
+        values << k.value;
+    return m_dataSet->locate(keyFields, values);
 }
 
-void ImportJob::runImport() {
-    openSource();
-    struct Finish {
-        ImportJob* self;
-        bool controlsOff = false;
-        ~Finish() {
-            EditableDataset* ds = self->m_dataSet;
-            if (ds && controlsOff) {
-                try {
-                    // A row left pending is dropped, never stored half-filled by a later append.
-                    if (ds->state() != EditableDataset::State::Browse)
-                        ds->cancel();
-                    ds->first();
-                } catch (...) {
-                }
-                try {
-                    ds->enableControls();
-                } catch (...) {
-                }
-            }
-            try {
-                self->closeSource();
-            } catch (...) {
-            }
-        }
-    } finish{this};
-
-    buildEntryLists();
-    buildWorkList();
-    m_counters = ImportCounters();
+// Puts the table where the mode wants the row: a new record or the found one in the edit buffer,
+// or the found one removed. Gives the counter that a stored row adds to.
+int* ImportJob::positionForMode() {
     EditableDataset& ds = *m_dataSet;
-    ds.disableControls();
-    finish.controlsOff = true;
-
-    if (m_mode == imCopy) {
-        ds.first();
-        while (!ds.eof()) {
+    switch (m_settings.mode) {
+    case ImportMode::Append:
+    case ImportMode::Copy:
+        ds.append();
+        return &m_counters.added;
+    case ImportMode::Update:
+        if (!m_found)
+            return nullptr;
+        ds.edit();
+        return &m_counters.updated;
+    case ImportMode::AppendUpdate:
+        if (m_found) {
+            ds.edit();
+            return &m_counters.updated;
+        }
+        ds.append();
+        return &m_counters.added;
+    case ImportMode::Delete:
+        if (m_found) {
             ds.deleteRecord();
             ++m_counters.deleted;
         }
+        return nullptr;
     }
+    return nullptr;
+}
 
-    firstRow();
-    m_found = false;
-    bool abort = false;
-    QStringList keyFields;
-    for (const MappingEntry& k : std::as_const(m_keys))
-        keyFields << (k.fieldIndex >= 0 ? ds.fieldDef(k.fieldIndex).name : k.destName);
-
-    while (!abort && !cancelRequested() && hasRow()) {
-        refreshProgress(QStringLiteral("Importing..."), 50);
-        ++m_counters.processed;
-        if (readRecord()) {
-            if (keyedMode() && !m_datasetKeys.isEmpty() && !m_keys.isEmpty()) {
-                QVariantList values;
-                for (const MappingEntry& k : std::as_const(m_keys))
-                    values << k.value;
-                m_found = ds.locate(keyFields, values);
-            }
-            // Added and updated count rows that were stored; a row whose write failed counts as an error.
-            int* counter = nullptr;
-            switch (m_mode) {
-            case imAppend:
-            case imCopy:
-                ds.append();
-                counter = &m_counters.added;
-                break;
-            case imUpdate:
-                if (m_found) {
-                    ds.edit();
-                    counter = &m_counters.updated;
-                }
-                break;
-            case imAppendUpdate:
-                if (m_found) {
-                    ds.edit();
-                    counter = &m_counters.updated;
-                } else {
-                    ds.append();
-                    counter = &m_counters.added;
-                }
-                break;
-            case imDelete:
-                if (m_found) {
-                    ds.deleteRecord();
-                    ++m_counters.deleted;
-                }
-                break;
-            }
-            if (ds.state() != EditableDataset::State::Browse) {
-                try {
-                    writeRecord();
-                    if (counter)
-                        ++*counter;
-                } catch (const std::exception& e) {
-                    const ImportError error = toImportError(e);
-                    ++m_counters.errors;
-                    bool abortRun = false;
-                    if (onErrorEvent)
-                        onErrorEvent(*this, error, abortRun); // sees the failed row still pending
-                    if (ds.state() != EditableDataset::State::Browse)
-                        ds.cancel();
-                    if (abortRun)
-                        throw error;
-                }
-            }
+// Stores the edit buffer; a row whose write fails counts as an error, not in `counter`.
+void ImportJob::writeRecord(int* counter) {
+    EditableDataset& ds = *m_dataSet;
+    try {
+        for (const MappingEntry& e : std::as_const(m_entries)) {
+            // A line without a source leaves its field alone, so updating existing rows from a
+            // source that lacks some columns never wipes them.
+            if (e.fieldIndex < 0 || e.sourceName.isEmpty())
+                continue;
+            ds.setValue(e.fieldIndex, e.value);
         }
-        abort = false;
-        if (onAfterRecordEvent)
-            onAfterRecordEvent(*this, abort);
-        nextRow();
+        ds.post();
+        if (counter)
+            ++*counter;
+    } catch (const std::exception& e) {
+        const ImportError error = toImportError(e);
+        ++m_counters.errors;
+        bool abortRun = false;
+        if (onErrorEvent)
+            onErrorEvent(*this, error, abortRun); // sees the failed row still pending
+        if (ds.state() != EditableDataset::State::Browse)
+            ds.cancel();
+        if (abortRun)
+            throw error;
     }
 }
 

@@ -24,7 +24,7 @@ public:
 
     // Makes the progress shown for a run; may give nullptr when it can't be created.
     using Factory = std::function<std::unique_ptr<ImportProgress>()>;
-    // The factory used by components that have none of their own (the program installs its window).
+    // The factory used by imports that have none of their own (the program installs its window).
     static void setDefaultFactory(Factory factory);
     static const Factory& defaultFactory();
 };

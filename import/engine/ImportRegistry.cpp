@@ -5,12 +5,13 @@
 
 namespace ks {
 
-TTableTypes allTableTypes() {
-    return {teParadox, teDBase, teText, teHTML, teXLS, teWKS, teQuattro, teXML};
+SourceFormats allSourceFormats() {
+    return {SourceFormat::Paradox, SourceFormat::DBase, SourceFormat::Text,       SourceFormat::Html,
+            SourceFormat::Excel,   SourceFormat::Lotus, SourceFormat::QuattroPro, SourceFormat::Xml};
 }
 
 namespace {
-ImportFormat make(TTableType type, const char* name, const char* caption, const char* noun,
+ImportFormat make(SourceFormat type, const char* name, const char* caption, const char* noun,
                   ImportFamily family, const char* extension, const QString& filter = QString()) {
     ImportFormat f;
     f.type = type;
@@ -21,33 +22,52 @@ ImportFormat make(TTableType type, const char* name, const char* caption, const 
     f.extension = QString::fromLatin1(extension);
     // Formats without a filter of their own: the caption, "|*", the extension, and all files.
     f.filter = filter.isEmpty() ? f.caption + QStringLiteral("|*") + f.extension + QLatin1Char('|') +
-                                      ImportJob::allFilesFilter()
+                                      ImportRegistry::allFilesFilter()
                                 : filter;
     return f;
 }
 } // namespace
 
 ImportRegistry::ImportRegistry() {
-    const QString all = ImportJob::allFilesFilter();
+    const QString all = allFilesFilter();
     m_formats = {
-        make(teParadox, "paradox", "Paradox file (*.db)", "Paradox tables", ImportFamily::Table, ".DB"),
-        make(teDBase, "dbase", "DBase file (*.dbf)", "dBase tables", ImportFamily::Table, ".DBF"),
-        make(teText, "text", "Text file (*.txt)", "text files", ImportFamily::Text, ".TXT"),
-        make(teHTML, "html", "HTML file (*.htm;*.html)", "HTML files", ImportFamily::Columns, ".HTML",
-             QStringLiteral("HTML file (*.htm;*.html)|*.HTM;*.HTML|") + all),
-        make(teXLS, "xls", "Excel file (*.xls)", "Excel files", ImportFamily::Table, ".XLS"),
-        make(teWKS, "wks", "Lotus 1-2-3 file (*.wk1)", "Lotus 1-2-3 files", ImportFamily::Table, ".WK1"),
-        make(teQuattro, "quattro", "QuattroPro file (*.wq1)", "QuattroPro files", ImportFamily::Table,
-             ".WQ1"),
-        make(teXML, "xml", "XML file (*.xml)", "XML files", ImportFamily::Columns, ".XML",
+        make(SourceFormat::Paradox, "paradox", "Paradox file (*.db)", "Paradox tables", ImportFamily::Table,
+             ".DB"),
+        make(SourceFormat::DBase, "dbase", "DBase file (*.dbf)", "dBase tables", ImportFamily::Table, ".DBF"),
+        make(SourceFormat::Text, "text", "Text file (*.txt)", "text files", ImportFamily::Text, ".TXT",
+             QStringLiteral(
+                 "Text file (*.txt)|*.TXT|Comma-delimited file (*.csv)|*.CSV|Data file (*.dat)|*.DAT|"
+                 "Text file (*.prn)|*.PRN|Tabular file (*.tab)|*.TAB|ASCII file (*.asc)|*.ASC|") +
+                 all),
+        make(SourceFormat::Html, "html", "HTML file (*.htm;*.html)", "HTML files", ImportFamily::Columns,
+             ".HTML", QStringLiteral("HTML file (*.htm;*.html)|*.HTM;*.HTML|") + all),
+        make(SourceFormat::Excel, "xls", "Excel file (*.xls)", "Excel files", ImportFamily::Table, ".XLS"),
+        make(SourceFormat::Lotus, "wks", "Lotus 1-2-3 file (*.wk1)", "Lotus 1-2-3 files", ImportFamily::Table,
+             ".WK1"),
+        make(SourceFormat::QuattroPro, "quattro", "QuattroPro file (*.wq1)", "QuattroPro files",
+             ImportFamily::Table, ".WQ1"),
+        make(SourceFormat::Xml, "xml", "XML file (*.xml)", "XML files", ImportFamily::Columns, ".XML",
              QStringLiteral("XML file (*.xml)|*.XML|") + all),
     };
-    registerReader(teText, [] { return std::make_unique<TextFileReader>(); });
+    // The readers there are.
+    addReader<TextFileReader>(SourceFormat::Text);
+}
+
+template <typename Reader> void ImportRegistry::addReader(SourceFormat type) {
+    for (ImportFormat& f : m_formats)
+        if (f.type == type) {
+            f.probe = &Reader::canRead;
+            f.newReader = [] { return std::unique_ptr<SourceReader>(std::make_unique<Reader>()); };
+        }
 }
 
 ImportRegistry& ImportRegistry::instance() {
     static ImportRegistry registry;
     return registry;
+}
+
+QString ImportRegistry::allFilesFilter() {
+    return QStringLiteral("All files (*.*)|*.*");
 }
 
 QList<const ImportFormat*> ImportRegistry::formats() const {
@@ -57,7 +77,7 @@ QList<const ImportFormat*> ImportRegistry::formats() const {
     return out;
 }
 
-const ImportFormat* ImportRegistry::format(TTableType type) const {
+const ImportFormat* ImportRegistry::format(SourceFormat type) const {
     for (const ImportFormat& f : m_formats)
         if (f.type == type)
             return &f;
@@ -71,33 +91,18 @@ const ImportFormat* ImportRegistry::formatByName(const QString& name) const {
     return nullptr;
 }
 
-void ImportRegistry::registerReader(TTableType type, std::function<std::unique_ptr<ImportJob>()> factory) {
-    for (ImportFormat& f : m_formats)
-        if (f.type == type) {
-            f.createReader = std::move(factory);
-            if (f.createReader) {
-                const std::unique_ptr<ImportJob> probe = f.createReader();
-                // Table formats keep their own browse filter; readers of files bring theirs.
-                if (f.family != ImportFamily::Table) {
-                    f.extension = probe->defaultExtension();
-                    f.filter = probe->fileFilter();
-                }
-            }
-        }
-}
-
 QString ImportRegistry::cannotReadText(const ImportFormat& format) {
     return QStringLiteral("Importing %1 is not available yet. Please choose another format.")
         .arg(format.noun);
 }
 
-std::unique_ptr<ImportJob> ImportRegistry::createReader(TTableType type) const {
+std::unique_ptr<SourceReader> ImportRegistry::createReader(SourceFormat type) const {
     const ImportFormat* f = format(type);
     if (!f)
         throw ImportError(QStringLiteral("Unknown import format %1.").arg(int(type)));
-    if (!f->canRead())
+    if (!f->hasReader())
         throw ImportError(cannotReadText(*f));
-    return f->createReader();
+    return f->newReader();
 }
 
 } // namespace ks

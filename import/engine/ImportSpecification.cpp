@@ -4,7 +4,7 @@
 #include "common/Paths.h"
 #include "common/TextCodec.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/ImportJob.h"
+#include "import/engine/ImportSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,95 +92,87 @@ bool ImportSpecification::decodeHex(const QString& hex, QString& text) {
     return true;
 }
 
-void ImportSpecification::load(ImportJob& component, const QString& fileName) {
-    const IniFile ini(fileName);
+namespace {
 
-    // Everything is read and checked first, so that a bad file changes nothing.
-    const QString keys = ini.readString(kCommon, QStringLiteral("DatasetKeys"), component.datasetKeys());
-    const int mode =
-        readNumber(ini, fileName, kCommon, QStringLiteral("Mode"), component.mode(), imAppend, imCopy);
-    const QString source =
-        ini.readString(kCommon, QStringLiteral("SourceFileName"), component.sourceFileName());
+// The first character of a decoded key, or `current` when it is empty.
+QChar firstChar(const QString& text, QChar current) {
+    return text.isEmpty() ? current : text.at(0);
+}
 
-    QStringList mappings;
+void readCommon(const IniFile& ini, const QString& fileName, ImportSettings& s) {
+    s.datasetKeys = ini.readString(kCommon, QStringLiteral("DatasetKeys"), s.datasetKeys);
+    s.mode = ImportMode(readNumber(ini, fileName, kCommon, QStringLiteral("Mode"), int(s.mode),
+                                   int(ImportMode::Append), int(ImportMode::Copy)));
+    s.sourceFileName = ini.readString(kCommon, QStringLiteral("SourceFileName"), s.sourceFileName);
+    s.mappings.clear();
     // Count can't exceed the keys there are: a damaged count must not make millions of lines.
     const int count = qMin(readNumber(ini, fileName, kMappings, QStringLiteral("Count"), 0, 0, INT_MAX),
                            int(ini.keys(kMappings).size()));
     for (int i = 0; i < count; ++i)
-        mappings << ini.readString(kMappings, QStringLiteral("Map%1").arg(i));
-
-    const QString delimiter = readHex(ini, fileName, kText, QStringLiteral("FieldDelimiter"),
-                                      QString(component.fieldDelimiterCustom()));
-    const QString qualifier = readHex(ini, fileName, kText, QStringLiteral("TextQualifier"),
-                                      QString(component.textQualifierCustom()));
-    const QString separator =
-        readHex(ini, fileName, kText, QStringLiteral("RecordSeparator"), component.recordSeparatorCustom());
-    const bool fixed = readFlag(ini, fileName, kText, QStringLiteral("Fixed"), component.fixed());
-    const int rowFirst =
-        readNumber(ini, fileName, kText, QStringLiteral("RowFirst"), component.rowFirst(), INT_MIN, INT_MAX);
-    const int rowLast =
-        readNumber(ini, fileName, kText, QStringLiteral("RowLast"), component.rowLast(), INT_MIN, INT_MAX);
-
-    const ImportValueFormats& current = component.dataFormats();
-    const int dateOrder =
-        readNumber(ini, fileName, kDataFormat, QStringLiteral("DateOrder"), current.dateOrder, doMDY, doMYD);
-    const QString dateSep =
-        readHex(ini, fileName, kDataFormat, QStringLiteral("DateSeparator"), QString(current.dateSeparator));
-    const QString timeSep =
-        readHex(ini, fileName, kDataFormat, QStringLiteral("TimeSeparator"), QString(current.timeSeparator));
-    const QString decimalSep = readHex(ini, fileName, kDataFormat, QStringLiteral("DecimalSeparator"),
-                                       QString(current.decimalSeparator));
-    const bool fourDigits =
-        readFlag(ini, fileName, kDataFormat, QStringLiteral("FourDigitYear"), current.fourDigitYear);
-    const bool leadingZeros = readFlag(ini, fileName, kDataFormat, QStringLiteral("LeadingZerosInDate"),
-                                       current.leadingZerosInDate);
-
-    component.setDatasetKeys(keys);
-    component.setMode(TImportMode(mode));
-    component.setSourceFileName(source);
-    component.setMappings(mappings);
-    if (!delimiter.isEmpty())
-        component.setFieldDelimiterCustom(delimiter.at(0));
-    if (!qualifier.isEmpty())
-        component.setTextQualifierCustom(qualifier.at(0));
-    component.setRecordSeparatorCustom(separator);
-    component.setFixed(fixed);
-    component.setRowFirst(rowFirst);
-    component.setRowLast(rowLast);
-    ImportValueFormats& formats = component.dataFormats();
-    formats.dateOrder = TDateOrder(dateOrder);
-    if (!dateSep.isEmpty())
-        formats.dateSeparator = dateSep.at(0);
-    if (!timeSep.isEmpty())
-        formats.timeSeparator = timeSep.at(0);
-    if (!decimalSep.isEmpty())
-        formats.decimalSeparator = decimalSep.at(0);
-    formats.fourDigitYear = fourDigits;
-    formats.leadingZerosInDate = leadingZeros;
+        s.mappings << ini.readString(kMappings, QStringLiteral("Map%1").arg(i));
 }
 
-void ImportSpecification::save(const ImportJob& component, const QString& name, const QString& fileName) {
+void readText(const IniFile& ini, const QString& fileName, ImportSettings& s) {
+    s.fieldDelimiter =
+        firstChar(readHex(ini, fileName, kText, QStringLiteral("FieldDelimiter"), QString(s.fieldDelimiter)),
+                  s.fieldDelimiter);
+    s.textQualifier =
+        firstChar(readHex(ini, fileName, kText, QStringLiteral("TextQualifier"), QString(s.textQualifier)),
+                  s.textQualifier);
+    s.recordSeparator = readHex(ini, fileName, kText, QStringLiteral("RecordSeparator"), s.recordSeparator);
+    s.fixedWidth = readFlag(ini, fileName, kText, QStringLiteral("Fixed"), s.fixedWidth);
+    s.rowFirst = readNumber(ini, fileName, kText, QStringLiteral("RowFirst"), s.rowFirst, INT_MIN, INT_MAX);
+    s.rowLast = readNumber(ini, fileName, kText, QStringLiteral("RowLast"), s.rowLast, INT_MIN, INT_MAX);
+}
+
+void readValueFormats(const IniFile& ini, const QString& fileName, ImportValueFormats& f) {
+    f.dateOrder =
+        DateOrder(readNumber(ini, fileName, kDataFormat, QStringLiteral("DateOrder"), int(f.dateOrder),
+                             int(DateOrder::MonthDayYear), int(DateOrder::MonthYearDay)));
+    auto readChar = [&](const QString& key, QChar& c) {
+        c = firstChar(readHex(ini, fileName, kDataFormat, key, QString(c)), c);
+    };
+    readChar(QStringLiteral("DateSeparator"), f.dateSeparator);
+    readChar(QStringLiteral("TimeSeparator"), f.timeSeparator);
+    readChar(QStringLiteral("DecimalSeparator"), f.decimalSeparator);
+    f.fourDigitYear = readFlag(ini, fileName, kDataFormat, QStringLiteral("FourDigitYear"), f.fourDigitYear);
+    f.leadingZerosInDate =
+        readFlag(ini, fileName, kDataFormat, QStringLiteral("LeadingZerosInDate"), f.leadingZerosInDate);
+}
+
+} // namespace
+
+void ImportSpecification::load(ImportSettings& settings, const QString& fileName) {
+    const IniFile ini(fileName);
+    // Read into a copy, so that a bad file changes nothing.
+    ImportSettings loaded = settings;
+    readCommon(ini, fileName, loaded);
+    readText(ini, fileName, loaded);
+    readValueFormats(ini, fileName, loaded.valueFormats);
+    settings = loaded;
+}
+
+void ImportSpecification::save(const ImportSettings& settings, const QString& name, const QString& fileName) {
     IniFile ini(fileName);
     ini.writeString(kCommon, QStringLiteral("App"), QStringLiteral("Kestrum"));
     ini.writeString(kCommon, QStringLiteral("Description"), QStringLiteral("Pellax: specification"));
     ini.writeString(kCommon, QStringLiteral("Specification"), name);
-    ini.writeString(kCommon, QStringLiteral("DatasetKeys"), component.datasetKeys());
-    ini.writeInteger(kCommon, QStringLiteral("Mode"), component.mode());
-    ini.writeString(kCommon, QStringLiteral("SourceFileName"), component.sourceFileName());
-    const QStringList& mappings = component.mappings();
-    ini.writeInteger(kMappings, QStringLiteral("Count"), int(mappings.size()));
-    for (int i = 0; i < mappings.size(); ++i)
-        ini.writeString(kMappings, QStringLiteral("Map%1").arg(i), mappings.at(i));
+    ini.writeString(kCommon, QStringLiteral("DatasetKeys"), settings.datasetKeys);
+    ini.writeInteger(kCommon, QStringLiteral("Mode"), int(settings.mode));
+    ini.writeString(kCommon, QStringLiteral("SourceFileName"), settings.sourceFileName);
+    ini.writeInteger(kMappings, QStringLiteral("Count"), int(settings.mappings.size()));
+    for (int i = 0; i < settings.mappings.size(); ++i)
+        ini.writeString(kMappings, QStringLiteral("Map%1").arg(i), settings.mappings.at(i));
     // "None" is character 0 and is written as 00, so that it reads back as none.
     auto hexChar = [](QChar c) { return encodeHex(QString(c)); };
-    ini.writeString(kText, QStringLiteral("FieldDelimiter"), hexChar(component.fieldDelimiterCustom()));
-    ini.writeString(kText, QStringLiteral("TextQualifier"), hexChar(component.textQualifierCustom()));
-    ini.writeString(kText, QStringLiteral("RecordSeparator"), encodeHex(component.recordSeparatorCustom()));
-    ini.writeBool(kText, QStringLiteral("Fixed"), component.fixed());
-    ini.writeInteger(kText, QStringLiteral("RowFirst"), component.rowFirst());
-    ini.writeInteger(kText, QStringLiteral("RowLast"), component.rowLast());
-    const ImportValueFormats& f = component.dataFormats();
-    ini.writeInteger(kDataFormat, QStringLiteral("DateOrder"), f.dateOrder);
+    ini.writeString(kText, QStringLiteral("FieldDelimiter"), hexChar(settings.fieldDelimiter));
+    ini.writeString(kText, QStringLiteral("TextQualifier"), hexChar(settings.textQualifier));
+    ini.writeString(kText, QStringLiteral("RecordSeparator"), encodeHex(settings.recordSeparator));
+    ini.writeBool(kText, QStringLiteral("Fixed"), settings.fixedWidth);
+    ini.writeInteger(kText, QStringLiteral("RowFirst"), settings.rowFirst);
+    ini.writeInteger(kText, QStringLiteral("RowLast"), settings.rowLast);
+    const ImportValueFormats& f = settings.valueFormats;
+    ini.writeInteger(kDataFormat, QStringLiteral("DateOrder"), int(f.dateOrder));
     ini.writeString(kDataFormat, QStringLiteral("DateSeparator"), hexChar(f.dateSeparator));
     ini.writeString(kDataFormat, QStringLiteral("TimeSeparator"), hexChar(f.timeSeparator));
     ini.writeString(kDataFormat, QStringLiteral("DecimalSeparator"), hexChar(f.decimalSeparator));
@@ -203,6 +195,10 @@ QList<ImportSpecification::Entry> ImportSpecification::list(const QString& direc
         out << Entry{name.isEmpty() ? fi.fileName() : name, fi.absoluteFilePath()};
     }
     return out;
+}
+
+QString ImportSpecification::fileFilter() {
+    return QStringLiteral("Import specification|*.PLX|All files (*.*)|*.*");
 }
 
 QString ImportSpecification::defaultFileFor(const QString& sourceFileName) {

@@ -22,6 +22,18 @@ ImportValueFormats::ImportValueFormats()
     leadingZerosInDate = shortDate.contains(QLatin1String("dd"));
 }
 
+ImportValueFormats ImportValueFormats::program() {
+    ImportValueFormats f;
+    f.dateSeparator = QLatin1Char('/');
+    f.timeSeparator = QLatin1Char(':');
+    f.fourDigitYear = false;
+    f.leadingZerosInDate = false;
+    f.decimalSeparator = QLatin1Char('.');
+    f.booleanTrue = QStringLiteral("True");
+    f.booleanFalse = QStringLiteral("False");
+    return f;
+}
+
 QChar ImportValueFormats::systemDateSeparator() {
     return separatorIn(QLocale::system().dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
 }

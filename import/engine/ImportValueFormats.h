@@ -12,7 +12,7 @@ namespace ks {
 struct ImportValueFormats {
     ImportValueFormats();
 
-    TDateOrder dateOrder = doMDY;
+    DateOrder dateOrder = DateOrder::MonthDayYear;
     QChar dateSeparator;
     QChar timeSeparator;
     bool fourDigitYear = true;
@@ -22,6 +22,11 @@ struct ImportValueFormats {
     QString booleanFalse = QStringLiteral("False");
 
     bool operator==(const ImportValueFormats&) const = default;
+
+    // The values the program's own imports use (the Import command and the restore of a backup):
+    // "/" and ":" as separators, two-digit years without leading zeros, "." as the decimal point,
+    // "True" and "False".
+    static ImportValueFormats program();
 
     // The system's values, looked up once per call.
     static QChar systemDateSeparator();

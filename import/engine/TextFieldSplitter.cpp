@@ -8,7 +8,8 @@ QVector<TextFieldSpan> TextFieldSplitter::split(QStringView row, QChar delimiter
     return spans;
 }
 
-void TextFieldSplitter::split(QStringView row, QChar delimiter, QChar qualifier, QVector<TextFieldSpan>& spans) {
+void TextFieldSplitter::split(QStringView row, QChar delimiter, QChar qualifier,
+                              QVector<TextFieldSpan>& spans) {
     spans.clear();
     const qsizetype len = row.size();
     const bool hasQualifier = !qualifier.isNull();

@@ -1,32 +1,17 @@
 #include "import/engine/TextFileReader.h"
 
 #include "import/engine/ImportError.h"
+#include "import/engine/ImportSettings.h"
 #include "import/engine/TextRowReader.h"
 
 namespace ks {
 
-TextFileReader::TextFileReader() {
-    setSourceFileName(QStringLiteral("Pellax") + defaultExtension());
-}
+TextFileReader::TextFileReader() = default;
 
 TextFileReader::~TextFileReader() = default;
 
-QString TextFileReader::defaultExtension() const {
-    return QStringLiteral(".TXT");
-}
-
-QString TextFileReader::fileFilter() const {
-    return QStringLiteral(
-               "Text file (*.txt)|*.TXT|Comma-delimited file (*.csv)|*.CSV|Data file (*.dat)|*.DAT|"
-               "Text file (*.prn)|*.PRN|Tabular file (*.tab)|*.TAB|ASCII file (*.asc)|*.ASC|") +
-           allFilesFilter();
-}
-
-QString TextFileReader::missingProperty() const {
-    QString missing = ImportJob::missingProperty();
-    if (missing.isEmpty() && sourceFileName().isEmpty())
-        missing = QStringLiteral("SourceFileName");
-    return missing;
+bool TextFileReader::canRead(const QString&) {
+    return true;
 }
 
 // --- Source names -------------------------------------------------------------------------------
@@ -64,8 +49,8 @@ bool TextFileReader::parseRangeReference(const QString& sourceName, qint64& firs
     return first > 0 && last > 0;
 }
 
-QString TextFileReader::resolve(const QString& sourceName, QStringView row, const QVector<TextFieldSpan>& fields,
-                             bool fixed, QChar qualifier) {
+QString TextFileReader::resolve(const QString& sourceName, QStringView row,
+                                const QVector<TextFieldSpan>& fields, bool fixed, QChar qualifier) {
     if (fixed) {
         qint64 first = 0, last = 0;
         if (!parseRangeReference(sourceName, first, last))
@@ -87,93 +72,79 @@ QString TextFileReader::resolve(const QString& sourceName, QStringView row, cons
 }
 
 QString TextFileReader::valueOf(const QString& sourceName, const QString& row, const TextLayout& layout,
-                             bool fixed) {
+                                bool fixed) {
     const QVector<TextFieldSpan> fields =
         fixed ? QVector<TextFieldSpan>() : TextFieldSplitter::split(row, layout.delimiter, layout.qualifier);
     return resolve(sourceName.trimmed(), row, fields, fixed, layout.qualifier);
 }
 
-QStringList TextFileReader::splitRow(const QString& row, QChar delimiter, QChar qualifier) {
-    return TextFieldSplitter::splitToText(row, delimiter, qualifier);
-}
-
-TextFileReader::Rows TextFileReader::readRows(const QString& fileName, const TextLayout& layout, int first,
-                                        int last, bool preview) {
-    Rows out;
-    qint64 lastRow = last;
-    if (preview && lastRow > kPreviewRows)
-        lastRow = kPreviewRows;
-    TextRowReader reader(layout);
-    reader.open(fileName);
-    QString row;
-    while (reader.next(row)) {
-        const qint64 n = reader.rowNumber();
-        if (n == 1)
-            out.firstRow = row;
-        if (n > lastRow && n > 1)
-            break;
-        if (n >= first && n <= lastRow)
-            out.rows << row;
-    }
-    return out;
-}
-
 // --- The reader ---------------------------------------------------------------------------------
 
-void TextFileReader::openSource() {
-    closeSource();
-    m_layout = textLayout();
-    m_lastRow = rowLast();
-    if (previewMode() && m_lastRow > kPreviewRows)
-        m_lastRow = kPreviewRows;
+bool TextFileReader::open(const ImportSettings& settings) {
+    close();
+    m_error.clear();
+    m_layout = settings.textLayout();
+    m_fixed = settings.fixedWidth;
+    m_firstRow = settings.rowFirst;
+    m_lastRow = settings.rowLast;
     m_reader = std::make_unique<TextRowReader>(m_layout);
-    m_reader->open(sourceFileName());
+    try {
+        m_reader->open(settings.sourceFileName);
+    } catch (const ImportError& e) {
+        m_error = e.message();
+        m_reader.reset();
+        return false;
+    }
+    return true;
 }
 
-void TextFileReader::closeSource() {
+void TextFileReader::close() {
     m_reader.reset();
     m_row.clear();
     m_fields.clear();
     m_haveRow = false;
 }
 
-bool TextFileReader::readKeptRow() {
+qint64 TextFileReader::rowNumber() const {
+    return m_reader ? m_reader->rowNumber() : 0;
+}
+
+void TextFileReader::readKeptRow() {
+    m_haveRow = false;
     if (!m_reader)
-        return false;
-    while (m_reader->next(m_row)) {
-        const qint64 n = m_reader->rowNumber();
-        if (n > m_lastRow)
-            break;
-        if (n >= rowFirst())
-            return true;
+        return;
+    try {
+        while (m_reader->next(m_row)) {
+            const qint64 n = m_reader->rowNumber();
+            if (n > m_lastRow)
+                break;
+            if (n >= m_firstRow) {
+                m_haveRow = true;
+                break;
+            }
+        }
+    } catch (const ImportError& e) {
+        m_error = e.message();
     }
-    m_row.clear();
-    return false;
-}
-
-void TextFileReader::firstRow() {
-    m_index = 0;
-    m_haveRow = readKeptRow();
-}
-
-void TextFileReader::nextRow() {
-    ++m_index;
-    m_haveRow = readKeptRow();
-}
-
-bool TextFileReader::hasRow() {
-    return m_haveRow && m_index <= qint64(rowLast()) - rowFirst();
-}
-
-void TextFileReader::fetchRow() {
-    if (fixed())
+    if (!m_haveRow)
+        m_row.clear();
+    // Fields are cut once per row, whatever number of mapping lines read them.
+    if (m_fixed || !m_haveRow)
         m_fields.clear();
     else
         TextFieldSplitter::split(m_row, m_layout.delimiter, m_layout.qualifier, m_fields);
 }
 
-QVariant TextFileReader::rawValue(const QString& sourceName) {
-    return resolve(sourceName, m_row, m_fields, fixed(), m_layout.qualifier);
+void TextFileReader::firstRow() {
+    readKeptRow();
+}
+
+void TextFileReader::nextRow() {
+    readKeptRow();
+}
+
+QVariant TextFileReader::value(const QString& sourceName) const {
+    return resolve(sourceName, m_row, m_fields, m_fixed, m_layout.qualifier);
 }
 
 } // namespace ks

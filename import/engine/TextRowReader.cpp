@@ -123,51 +123,80 @@ bool TextRowReader::isSeparator(QChar c) const {
     return false;
 }
 
-bool TextRowReader::next(QString& row) {
+// The state a field is in after character `c`.
+void TextRowReader::advanceState(QChar c) {
     const QChar q = m_layout.qualifier;
     const QChar d = m_layout.delimiter;
-    const bool hasQ = !q.isNull();
-    const bool hasD = !d.isNull();
-    qsizetype segStart = m_pos; // where the current row's text begins in this piece
-    if (m_inRow)
-        segStart = 0;
-    row.truncate(0); // keeps the capacity for the next row
+    const bool isQ = !q.isNull() && c == q;
+    const bool isD = !d.isNull() && c == d;
+    switch (m_state) {
+    case State::FieldStart:
+        if (isQ)
+            m_state = State::Quoted;
+        else if (!isD)
+            m_state = State::Unquoted;
+        break;
+    case State::Unquoted:
+        if (isD)
+            m_state = State::FieldStart;
+        break;
+    case State::Quoted:
+        if (c == q)
+            m_state = State::QuoteSeen;
+        break;
+    case State::QuoteSeen:
+        if (c == q)
+            m_state = State::Quoted; // a doubled qualifier
+        else if (isD)
+            m_state = State::FieldStart;
+        else
+            m_state = State::Unquoted;
+        break;
+    }
+}
+
+// The end of the file ends the row in progress; end-of-file characters at its end are dropped.
+bool TextRowReader::endAtFileEnd(QString& row) {
+    if (!m_inRow)
+        return false;
+    m_inRow = false;
+    while (!row.isEmpty() && isEndOfFileChar(row.back()))
+        row.chop(1);
+    if (row.isEmpty())
+        return false;
+    ++m_rowNumber;
+    return true;
+}
+
+bool TextRowReader::next(QString& row) {
+    qsizetype segStart = m_inRow ? 0 : m_pos; // where the current row's text begins in this piece
+    row.truncate(0);                          // keeps the capacity for the next row
     for (;;) {
         if (m_pos >= m_chunk.size()) {
             if (m_inRow)
                 row += QStringView(m_chunk).sliced(segStart, m_chunk.size() - segStart);
-            if (!readChunk()) {
-                if (!m_inRow)
-                    return false;
-                m_inRow = false;
-                while (!row.isEmpty() && isEndOfFileChar(row.back()))
-                    row.chop(1);
-                if (row.isEmpty())
-                    return false;
-                ++m_rowNumber;
-                return true;
-            }
+            if (!readChunk())
+                return endAtFileEnd(row);
             segStart = 0;
             continue;
         }
         if (m_state == State::Quoted) {
             // Inside a qualified field only the qualifier matters: jump to the next one.
-            const qsizetype k = QStringView(m_chunk).indexOf(q, m_pos);
+            const qsizetype k = QStringView(m_chunk).indexOf(m_layout.qualifier, m_pos);
             m_pos = k < 0 ? m_chunk.size() : k;
             if (k < 0)
                 continue;
         }
         const QChar c = m_chunk.at(m_pos);
         if (m_state != State::Quoted && isSeparator(c)) {
+            ++m_pos;
             if (m_inRow) {
-                row += QStringView(m_chunk).sliced(segStart, m_pos - segStart);
-                ++m_pos;
+                row += QStringView(m_chunk).sliced(segStart, m_pos - 1 - segStart);
                 m_inRow = false;
                 m_state = State::FieldStart;
                 ++m_rowNumber;
                 return true;
             }
-            ++m_pos;
             if (m_atFileStart) { // a file that begins with a line end has an empty first row
                 m_atFileStart = false;
                 ++m_rowNumber;
@@ -181,30 +210,7 @@ bool TextRowReader::next(QString& row) {
             m_state = State::FieldStart;
         }
         m_atFileStart = false;
-        switch (m_state) {
-        case State::FieldStart:
-            if (hasQ && c == q)
-                m_state = State::Quoted;
-            else if (!(hasD && c == d))
-                m_state = State::Unquoted;
-            break;
-        case State::Unquoted:
-            if (hasD && c == d)
-                m_state = State::FieldStart;
-            break;
-        case State::Quoted:
-            if (c == q)
-                m_state = State::QuoteSeen;
-            break;
-        case State::QuoteSeen:
-            if (c == q)
-                m_state = State::Quoted; // a doubled qualifier
-            else if (hasD && c == d)
-                m_state = State::FieldStart;
-            else
-                m_state = State::Unquoted;
-            break;
-        }
+        advanceState(c);
         ++m_pos;
     }
 }

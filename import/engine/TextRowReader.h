@@ -38,6 +38,8 @@ private:
     bool readChunk();
     bool isSeparator(QChar c) const;
     bool checkUtf8();
+    void advanceState(QChar c);
+    bool endAtFileEnd(QString& row);
 
     TextLayout m_layout;
     char16_t m_highestSeparator = 0;

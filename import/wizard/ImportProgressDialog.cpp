@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -57,13 +59,27 @@ ImportProgressDialog::ImportProgressDialog(QWidget* parent)
     m_cancel->setGeometry(125, 127, 80, 25);
 }
 
-ImportProgressDialog::~ImportProgressDialog() = default;
+ImportProgressDialog::~ImportProgressDialog() {
+    setBusy(false);
+}
+
+void ImportProgressDialog::setBusy(bool on) {
+    if (on == m_busy)
+        return;
+    m_busy = on;
+    if (on)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
 
 ImportProgress::Factory ImportProgressDialog::factory() {
     return [] { return std::unique_ptr<ImportProgress>(new ImportProgressDialog()); };
 }
 
 void ImportProgressDialog::start(const QString& caption, bool showCounters) {
+    // The program waits for the run: the wait cursor shows it until the run's window goes.
+    setBusy(true);
     setWindowTitle(caption);
     m_counters->setVisible(showCounters);
     if (showCounters) {
@@ -94,6 +110,7 @@ void ImportProgressDialog::refresh() {
 
 void ImportProgressDialog::finish() {
     hide();
+    setBusy(false);
 }
 
 void ImportProgressDialog::onCancelClicked() {

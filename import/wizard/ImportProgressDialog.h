@@ -12,7 +12,8 @@ class QWidget;
 namespace ks {
 
 // The window a running import shows: an animation, the status line, the counters and Cancel. It
-// stays up until the run ends; Cancel (or closing it) only asks the run to stop before its next row.
+// stays up until the run ends, with the wait cursor; Cancel (or closing it) only asks the run to
+// stop before its next row.
 class ImportProgressDialog : public QDialog, public ImportProgress {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ protected:
 
 private:
     void onCancelClicked();
+    void setBusy(bool on);
 
     QProgressBar* m_animation;
     QLabel* m_status;
@@ -43,6 +45,7 @@ private:
     QLabel* m_values[5];
     QPushButton* m_cancel;
     bool m_cancelled = false;
+    bool m_busy = false;
 };
 
 } // namespace ks

@@ -2,17 +2,14 @@
 
 #include "common/Paths.h"
 #include "common/Prompt.h"
-#include "import/wizard/ImportProgressDialog.h"
-#include "import/wizard/SaveSpecificationDialog.h"
-#include "import/engine/ImportError.h"
 #include "import/engine/ImportRegistry.h"
+#include "import/engine/SourceReader.h"
+#include "import/wizard/ImportProgressDialog.h"
 #include "import/wizard/ImportWizardDialog.h"
 
 namespace ks {
 
-ImportWizardController::ImportWizardController() {
-    SaveSpecificationDialog::install();
-}
+ImportWizardController::ImportWizardController() = default;
 
 ImportWizardController::~ImportWizardController() = default;
 
@@ -25,37 +22,35 @@ QList<ImportSpecification::Entry> ImportWizardController::specifications() {
     return list;
 }
 
-ImportResult ImportWizardController::runReader() {
-    m_reader = ImportRegistry::instance().createReader(m_tableType);
-    copySettingsTo(*m_reader);
-    if (!m_reader->progressFactory() && !ImportProgress::defaultFactory())
-        m_reader->setProgressFactory(ImportProgressDialog::factory());
-    m_reader->execute();
-    return m_reader->result();
+ImportResult ImportWizardController::runImport() {
+    m_job.setReader(ImportRegistry::instance().createReader(m_format));
+    m_job.setSettings(m_settings);
+    if (!m_job.progressFactory() && !ImportProgress::defaultFactory())
+        m_job.setProgressFactory(ImportProgressDialog::factory());
+    m_job.execute();
+    return m_job.result();
 }
 
-int ImportWizardController::execute() {
+ImportWizardController::Outcome ImportWizardController::execute() {
     auto window = std::make_unique<ImportWizardDialog>(*this, Prompt::parentWidget());
     if (onBeforeExecute)
         onBeforeExecute(*this);
-    int outcome = Failed;
+    Outcome outcome = Outcome::Failed;
     try {
-        window->fillFromComponent();
+        window->fillFromController();
         window->exec();
         if (window->isComplete()) {
             window->takeSettings();
-            outcome = runReader() == ImportResult::Failed ? Failed : Imported;
+            outcome = runImport() == ImportResult::Failed ? Outcome::Failed : Outcome::Imported;
         } else {
-            outcome = Abandoned;
+            outcome = Outcome::Abandoned;
         }
-    } catch (const std::exception& e) {
-        outcome = Failed;
-        if (options().testFlag(soShowMessage)) {
-            const auto* ie = dynamic_cast<const ImportError*>(&e);
-            const QString why = ie ? ie->message() : QString::fromUtf8(e.what());
-            Prompt::current().message(failureText() + QStringLiteral("\n\n") + why, Prompt::Buttons::Ok,
-                                      Prompt::Icon::Error);
-        }
+    } catch (const std::exception& e) { // an ImportError's text is its message
+        outcome = Outcome::Failed;
+        if (m_job.options().testFlag(ImportOption::ShowMessage))
+            Prompt::current().message(ImportJob::failureText() + QStringLiteral("\n\n") +
+                                          QString::fromUtf8(e.what()),
+                                      Prompt::Buttons::Ok, Prompt::Icon::Error);
     }
     if (onAfterExecute)
         onAfterExecute(*this);

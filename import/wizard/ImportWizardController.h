@@ -1,7 +1,8 @@
 #pragma once
 
-#include "import/engine/ImportSpecification.h"
 #include "import/engine/ImportJob.h"
+#include "import/engine/ImportSettings.h"
+#include "import/engine/ImportSpecification.h"
 #include "import/wizard/WizardAccess.h"
 
 #include <QPixmap>
@@ -9,20 +10,32 @@
 
 namespace ks {
 
-// The wizard component: an import component that reads nothing itself. execute() shows the
-// eight-step wizard over these settings and, when the user finishes it, runs the reader of the
-// chosen format with them. runReader() does the same without a window.
-class ImportWizardController : public ImportJob {
+// The import wizard as the program uses it: the settings its pages edit, the format, what the
+// window offers and the import that runs the result. execute() shows the eight-step wizard and,
+// when the user finishes it, runs a reader of the chosen format with the settings. runImport()
+// does the same without a window.
+class ImportWizardController {
 public:
-    enum Outcome { Imported = 1, Abandoned = 2, Failed = 3 };
+    enum class Outcome { Imported = 1, Abandoned = 2, Failed = 3 };
 
     ImportWizardController();
-    ~ImportWizardController() override;
+    ~ImportWizardController();
+    ImportWizardController(const ImportWizardController&) = delete;
+    ImportWizardController& operator=(const ImportWizardController&) = delete;
 
-    const TTableTypes& formats() const { return m_formats; }
-    void setFormats(const TTableTypes& formats) { m_formats = formats; }
-    TTableType tableType() const { return m_tableType; }
-    void setTableType(TTableType type) { m_tableType = type; }
+    ImportSettings& settings() { return m_settings; }
+    const ImportSettings& settings() const { return m_settings; }
+    // The import that runs the settings: its table, how it shows itself and its per-record
+    // events. Each run gives it a new reader of format().
+    ImportJob& job() { return m_job; }
+    const ImportJob& job() const { return m_job; }
+    EditableDataset* dataSet() const { return m_job.dataSet(); }
+    void setDataSet(EditableDataset* dataSet) { m_job.setDataSet(dataSet); }
+
+    const SourceFormats& formats() const { return m_formats; } // those the wizard offers
+    void setFormats(const SourceFormats& formats) { m_formats = formats; }
+    SourceFormat format() const { return m_format; }
+    void setFormat(SourceFormat format) { m_format = format; }
     QString title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
     bool useDisplayNames() const { return m_useDisplayNames; }
@@ -32,27 +45,29 @@ public:
     WizardAccess& userAccess() { return m_userAccess; }
     const WizardAccess& userAccess() const { return m_userAccess; }
 
+    // Bracket the whole wizard, window and import.
+    std::function<void(ImportWizardController& sender)> onBeforeExecute;
+    std::function<void(ImportWizardController& sender)> onAfterExecute;
     // Supplies the saved specifications; when empty, the *.plx files of the program directory.
-    std::function<void(ImportWizardController& sender, QList<ImportSpecification::Entry>& list)> onGetSpecifications;
+    std::function<void(ImportWizardController& sender, QList<ImportSpecification::Entry>& list)>
+        onGetSpecifications;
     QList<ImportSpecification::Entry> specifications();
 
-    // Shows the wizard and runs the import when the user finishes it: Imported, Abandoned or Failed.
-    // The execute events bracket the whole wizard.
-    int execute();
-    // Runs the settings through a new reader of tableType(). Throws ImportError for what stops it
+    // Shows the wizard and runs the import when the user finishes it.
+    Outcome execute();
+    // Runs the settings through a new reader of format(). Throws ImportError for what stops it
     // from starting; a failed run shows in the result.
-    ImportResult runReader();
-    // The reader of the last run (kept until the next one), for its counters and texts.
-    const ImportJob* lastReader() const { return m_reader.get(); }
+    ImportResult runImport();
 
 private:
-    TTableTypes m_formats = allTableTypes();
-    TTableType m_tableType = teText;
+    ImportSettings m_settings;
+    ImportJob m_job;
+    SourceFormats m_formats = allSourceFormats();
+    SourceFormat m_format = SourceFormat::Text;
     QString m_title;
     bool m_useDisplayNames = false;
     QPixmap m_picture;
     WizardAccess m_userAccess;
-    std::unique_ptr<ImportJob> m_reader;
 };
 
 } // namespace ks

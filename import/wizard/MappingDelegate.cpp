@@ -5,7 +5,7 @@
 namespace ks {
 
 QWidget* MappingDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                        const QModelIndex&) const {
+                                       const QModelIndex&) const {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QStringLiteral("cmbSource"));
     combo->setEditable(true);
@@ -23,7 +23,7 @@ void MappingDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
 }
 
 void MappingDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                    const QModelIndex& index) const {
+                                   const QModelIndex& index) const {
     model->setData(index, static_cast<QComboBox*>(editor)->currentText().trimmed(), Qt::EditRole);
 }
 

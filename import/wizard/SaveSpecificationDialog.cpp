@@ -1,7 +1,7 @@
 #include "import/wizard/SaveSpecificationDialog.h"
 
 #include "common/Prompt.h"
-#include "import/engine/ImportJob.h"
+#include "import/engine/ImportSpecification.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,7 +11,9 @@
 
 namespace ks {
 
-SaveSpecificationDialog::SaveSpecificationDialog(const QString& name, const QString& fileName, QWidget* parent) : QDialog(parent) {
+SaveSpecificationDialog::SaveSpecificationDialog(const QString& name, const QString& fileName,
+                                                 QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("frmSaveSpec"));
     setWindowTitle(QStringLiteral("Import specification"));
     auto* grid = new QGridLayout(this);
@@ -60,7 +62,7 @@ QString SaveSpecificationDialog::fileName() const {
 void SaveSpecificationDialog::onBrowseClicked() {
     const QString file =
         Prompt::current().saveFileName(QStringLiteral("Import specification"), m_file->text(),
-                                       ImportJob::specificationFilter(), QStringLiteral("plx"));
+                                       ImportSpecification::fileFilter(), QStringLiteral("plx"));
     if (!file.isEmpty())
         m_file->setText(file);
 }
@@ -72,11 +74,6 @@ bool SaveSpecificationDialog::ask(QString& name, QString& fileName) {
     name = dialog.specificationName();
     fileName = dialog.fileName();
     return true;
-}
-
-void SaveSpecificationDialog::install() {
-    if (!ImportJob::hasSaveSpecificationAsker())
-        ImportJob::setSaveSpecificationAsker(&SaveSpecificationDialog::ask);
 }
 
 } // namespace ks

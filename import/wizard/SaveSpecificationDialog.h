@@ -19,8 +19,6 @@ public:
 
     // Shows the dialog; true (with the edited values) on OK.
     static bool ask(QString& name, QString& fileName);
-    // Makes ImportJob::saveSpecification(..., ask = true) use this dialog.
-    static void install();
 
 private:
     void onBrowseClicked();

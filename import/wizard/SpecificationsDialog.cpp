@@ -2,7 +2,8 @@
 
 #include "common/Prompt.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/ImportJob.h"
+#include "import/engine/ImportSettings.h"
+#include "import/wizard/SaveSpecificationDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,8 @@
 
 namespace ks {
 
-SpecificationsDialog::SpecificationsDialog(ImportJob& component, Provider provider, QWidget* parent)
-    : QDialog(parent), m_component(component), m_provider(std::move(provider)) {
+SpecificationsDialog::SpecificationsDialog(ImportSettings& settings, Provider provider, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_provider(std::move(provider)) {
     setObjectName(QStringLiteral("frmSpecs"));
     setWindowTitle(QStringLiteral("Specifications..."));
     auto* grid = new QGridLayout(this);
@@ -79,7 +80,7 @@ void SpecificationsDialog::onLoadClicked() {
     if (!entry)
         return;
     try {
-        m_component.loadSpecification(entry->fileName);
+        ImportSpecification::load(m_settings, entry->fileName);
     } catch (const ImportError& e) {
         Prompt::current().error(e.message());
         return;
@@ -95,18 +96,15 @@ void SpecificationsDialog::onSaveClicked() {
     const ImportSpecification::Entry* entry = selected();
     QString name = entry ? entry->name : QString();
     QString file = entry ? entry->fileName : QString();
-    // Ask ourselves so that the file the user picks is the one selected afterwards.
-    if (ImportJob::hasSaveSpecificationAsker()) {
-        if (name.isEmpty())
-            name = QStringLiteral("Import specification");
-        if (file.isEmpty())
-            file = ImportSpecification::defaultFileFor(m_component.sourceFileName());
-        if (!ImportJob::saveSpecificationAsker()(name, file))
-            return;
-    }
+    if (name.isEmpty())
+        name = QStringLiteral("Import specification");
+    if (file.isEmpty())
+        file = ImportSpecification::defaultFileFor(m_settings.sourceFileName);
+    // The file the user picks is the one selected afterwards.
+    if (!SaveSpecificationDialog::ask(name, file) || name.isEmpty() || file.isEmpty())
+        return;
     try {
-        if (!m_component.saveSpecification(name, file, false))
-            return;
+        ImportSpecification::save(m_settings, name, file);
     } catch (const ImportError& e) {
         Prompt::current().error(e.message());
         return;

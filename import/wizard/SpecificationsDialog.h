@@ -11,18 +11,18 @@ class QPushButton;
 
 namespace ks {
 
-class ImportJob;
+struct ImportSettings;
 
-// The list of saved specifications with Load, Save, Delete and Close. It works on the import
-// component; the wizard hands it what must happen around a load or a save.
+// The list of saved specifications with Load, Save, Delete and Close. It loads into and saves
+// from the import settings; the wizard hands it what must happen around a load or a save.
 class SpecificationsDialog : public QDialog {
     Q_OBJECT
 public:
     using Provider = std::function<QList<ImportSpecification::Entry>()>;
-    SpecificationsDialog(ImportJob& component, Provider provider, QWidget* parent = nullptr);
+    SpecificationsDialog(ImportSettings& settings, Provider provider, QWidget* parent = nullptr);
 
-    std::function<void()> beforeSave; // take the window's settings into the component
-    std::function<void()> afterLoad;  // refill the window from the component
+    std::function<void()> beforeSave; // take the window's choices into the settings
+    std::function<void()> afterLoad;  // refill the window from the settings
 
     QList<ImportSpecification::Entry> entries() const { return m_entries; }
 
@@ -34,7 +34,7 @@ private:
     void onDeleteClicked();
     const ImportSpecification::Entry* selected() const;
 
-    ImportJob& m_component;
+    ImportSettings& m_settings;
     Provider m_provider;
     QList<ImportSpecification::Entry> m_entries;
     QListWidget* m_list;

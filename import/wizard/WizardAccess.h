@@ -2,23 +2,24 @@
 
 namespace ks {
 
-enum TImportRestriction : int { irDisabled = 0, irReadOnly = 1, irReadWrite = 2 };
+// What the user may do with a wizard control: not see it, see it, or also change it.
+enum class ControlAccess { Hidden, ReadOnly, ReadWrite };
 
-// Which wizard controls the user may see (irDisabled hides them) and change.
+// Which wizard controls the user may see and change.
 struct WizardAccess {
-    bool specification = true; // the "Specifications..." button
-    TImportRestriction tableType = irReadWrite;
-    TImportRestriction sourceFileName = irReadWrite;
-    TImportRestriction textType = irReadWrite;
-    TImportRestriction fieldDelimiter = irReadWrite;
-    TImportRestriction textQualifier = irReadWrite;
-    TImportRestriction recordSeparator = irReadWrite;
-    TImportRestriction firstRow = irReadWrite;
-    TImportRestriction lastRow = irReadWrite;
-    TImportRestriction fieldAdjustment = irReadWrite;
-    TImportRestriction fieldMapping = irReadWrite;
-    TImportRestriction previewData = irReadWrite;
-    TImportRestriction importMode = irReadWrite;
+    bool specificationsButton = true;
+    ControlAccess format = ControlAccess::ReadWrite;     // the list of source formats
+    ControlAccess sourceFile = ControlAccess::ReadWrite; // the file name and its browse button
+    ControlAccess textKind = ControlAccess::ReadWrite;   // delimited or fixed width
+    ControlAccess fieldDelimiter = ControlAccess::ReadWrite;
+    ControlAccess textQualifier = ControlAccess::ReadWrite;
+    ControlAccess recordSeparator = ControlAccess::ReadWrite;
+    ControlAccess firstRow = ControlAccess::ReadWrite;
+    ControlAccess lastRow = ControlAccess::ReadWrite;
+    ControlAccess fieldBreaks = ControlAccess::ReadWrite; // the field preview and the break editor
+    ControlAccess mappings = ControlAccess::ReadWrite;
+    ControlAccess preview = ControlAccess::ReadWrite;
+    ControlAccess mode = ControlAccess::ReadWrite;
 };
 
 } // namespace ks

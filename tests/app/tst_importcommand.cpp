@@ -7,9 +7,9 @@
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "import/commands/ContactBackup.h"
-#include "import/commands/ImportErrorReporter.h"
+#include "import/engine/ImportErrorReporter.h"
+#include "import/engine/ImportSettings.h"
 #include "import/engine/ImportSpecification.h"
-#include "import/engine/TextFileReader.h"
 #include "import/wizard/ImportWizardDialog.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
@@ -101,12 +101,12 @@ class TestImportCommand : public QObject {
     // ten mapped fields by position, append.
     void rememberSettings(const QByteArray& source) {
         m_home->write(QStringLiteral("new.txt"), source);
-        TextFileReader spec;
-        spec.setSourceFileName(m_home->path(QStringLiteral("new.txt")));
-        spec.setFieldDelimiter(fdSemicolon);
-        spec.setMode(imAppend);
-        spec.setMappings({"Business or Last Name=Field1", "First Name=Field2", "Home Phone=Field3",
-                          "Category=Field4", "Business Entry Flag=Field5"});
+        ImportSettings spec;
+        spec.sourceFileName = m_home->path(QStringLiteral("new.txt"));
+        spec.setFieldDelimiter(FieldDelimiter::Semicolon);
+        spec.mode = ImportMode::Append;
+        spec.mappings = {"Business or Last Name=Field1", "First Name=Field2", "Home Phone=Field3",
+                         "Category=Field4", "Business Entry Flag=Field5"};
         ImportSpecification::save(spec, QStringLiteral("Auto-Loaded Config"),
                                   m_home->path(QStringLiteral("KESTRUMImportAutoConfig.cfg")));
     }
@@ -198,10 +198,10 @@ private slots:
         QCOMPARE(m_home->read(QStringLiteral("ImportErrors.txt")), QByteArray());
         QCOMPARE(r.lastNames().size(), 3);
 
-        TextFileReader saved;
+        ImportSettings saved;
         ImportSpecification::load(saved, m_home->path(QStringLiteral("KESTRUMImportAutoConfig.cfg")));
-        QCOMPARE(saved.sourceFileName(), m_home->path(QStringLiteral("new.txt")));
-        QCOMPARE(saved.fieldDelimiter(), fdSemicolon);
+        QCOMPARE(saved.sourceFileName, m_home->path(QStringLiteral("new.txt")));
+        QCOMPARE(saved.fieldDelimiterKind(), FieldDelimiter::Semicolon);
     }
 
     void errorFileDialog() {

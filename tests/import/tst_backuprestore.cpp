@@ -5,7 +5,7 @@
 #include "export/engine/CsvWriter.h"
 #include "import/commands/ContactBackup.h"
 #include "import/engine/ImportError.h"
-#include "import/engine/TextFileReader.h"
+#include "import/engine/ImportJob.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -82,7 +82,7 @@ class TestBackupRestore : public QObject {
     }
     // Restores; every row error is collected.
     ImportCounters restore(QStringList* errors = nullptr) {
-        TextFileReader reader;
+        ImportJob reader;
         ContactBackup::configureRestore(reader, *m_table, ContactBackup::fileName());
         reader.setAnimatedStatus(false);
         reader.onErrorEvent = [errors](ImportJob&, const ImportError& e, bool& abort) {
@@ -198,7 +198,7 @@ private slots:
         Row r(20);
         r[0] = "Kept";
         addRows({r});
-        TextFileReader reader;
+        ImportJob reader;
         ContactBackup::configureRestore(reader, *m_table, ContactBackup::fileName());
         reader.setAnimatedStatus(false);
         reader.setOptions({});

@@ -2,6 +2,7 @@
 
 #include "common/ScriptedPrompt.h"
 #include "import/engine/ImportError.h"
+#include "import/engine/ImportJob.h"
 #include "import/engine/ImportRegistry.h"
 #include "import/engine/TextFileReader.h"
 #include "store/engine/EngineError.h"
@@ -12,22 +13,35 @@ using namespace ks;
 
 namespace {
 
-// A reader of named columns held in memory: what any later reader plugs in as.
-class MemoryReader : public ImportJob {
+// A reader of named columns held in memory: what any later reader plugs in as. It can fail on
+// moving to a given row, as a file that breaks off would.
+class MemoryReader : public SourceReader {
 public:
     QList<QVariantMap> rows;
+    int failAt = -1;
 
-protected:
-    void firstRow() override { m_index = 0; }
-    void nextRow() override { ++m_index; }
-    bool hasRow() override { return m_index < rows.size(); }
-    QVariant rawValue(const QString& name) override {
+    bool open(const ImportSettings&) override {
+        m_error.clear();
+        return true;
+    }
+    void close() override {}
+    void firstRow() override { moveTo(0); }
+    void nextRow() override { moveTo(m_index + 1); }
+    bool atEnd() const override { return !m_error.isEmpty() || m_index >= rows.size(); }
+    QVariant value(const QString& name) const override {
         const QVariantMap& row = rows.at(m_index);
         return row.contains(name) ? row.value(name) : QVariant(name);
     }
+    QString errorText() const override { return m_error; }
 
 private:
+    void moveTo(int index) {
+        m_index = index;
+        if (index == failAt)
+            m_error = QStringLiteral("The source broke off.");
+    }
     int m_index = 0;
+    QString m_error;
 };
 
 // Records what the engine shows and cancels after a given number of refreshes.
@@ -76,13 +90,13 @@ class TestImportEngine : public QObject {
     ScriptedPrompt* m_prompt = nullptr;
 
     // A text import of `bytes` (";" delimited) into the table, with no window and no messages.
-    std::unique_ptr<TextFileReader> textImport(const QByteArray& bytes,
-                                            const QStringList& mappings = keyMappings()) {
-        auto imp = std::make_unique<TextFileReader>();
+    std::unique_ptr<ImportJob> textImport(const QByteArray& bytes,
+                                          const QStringList& mappings = keyMappings()) {
+        auto imp = std::make_unique<ImportJob>(std::make_unique<TextFileReader>());
         imp->setDataSet(&m_table->cursor());
-        imp->setSourceFileName(m_table->writeFile(QStringLiteral("source.txt"), bytes));
-        imp->setFieldDelimiter(fdSemicolon);
-        imp->setMappings(mappings);
+        imp->settings().sourceFileName = m_table->writeFile(QStringLiteral("source.txt"), bytes);
+        imp->settings().setFieldDelimiter(FieldDelimiter::Semicolon);
+        imp->settings().mappings = mappings;
         imp->setAnimatedStatus(false);
         imp->setOptions({});
         return imp;
@@ -105,19 +119,20 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         const QByteArray source("Ann;A;1;New\r\nCid;C;3;New\r\n");
         QTest::newRow("append (a duplicate key is an error)")
-            << int(imAppend) << source << QList<int>{2, 1, 0, 0, 1}
+            << int(ImportMode::Append) << source << QList<int>{2, 1, 0, 0, 1}
             << QStringList{"Ann|A|1|Old", "Bob|B|2|Old", "Cid|C|3|New"};
-        QTest::newRow("update leaves unmatched rows") << int(imUpdate) << source << QList<int>{2, 0, 1, 0, 0}
-                                                      << QStringList{"Ann|A|1|New", "Bob|B|2|Old"};
+        QTest::newRow("update leaves unmatched rows")
+            << int(ImportMode::Update) << source << QList<int>{2, 0, 1, 0, 0}
+            << QStringList{"Ann|A|1|New", "Bob|B|2|Old"};
         QTest::newRow("append/update appends unmatched")
-            << int(imAppendUpdate) << source << QList<int>{2, 1, 1, 0, 0}
+            << int(ImportMode::AppendUpdate) << source << QList<int>{2, 1, 1, 0, 0}
             << QStringList{"Ann|A|1|New", "Bob|B|2|Old", "Cid|C|3|New"};
-        QTest::newRow("delete") << int(imDelete) << source << QList<int>{2, 0, 0, 1, 0}
+        QTest::newRow("delete") << int(ImportMode::Delete) << source << QList<int>{2, 0, 0, 1, 0}
                                 << QStringList{"Bob|B|2|Old"};
-        QTest::newRow("copy") << int(imCopy) << source << QList<int>{2, 2, 0, 2, 0}
+        QTest::newRow("copy") << int(ImportMode::Copy) << source << QList<int>{2, 2, 0, 2, 0}
                               << QStringList{"Ann|A|1|New", "Cid|C|3|New"};
         QTest::newRow("keys compare with case")
-            << int(imAppendUpdate) << QByteArray("ann;A;1;New\r\n") << QList<int>{1, 1, 0, 0, 0}
+            << int(ImportMode::AppendUpdate) << QByteArray("ann;A;1;New\r\n") << QList<int>{1, 1, 0, 0, 0}
             << QStringList{"Ann|A|1|Old", "Bob|B|2|Old", "ann|A|1|New"};
     }
     void modes() {
@@ -128,8 +143,8 @@ private slots:
         m_table->add(QStringLiteral("Ann"), QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("Old"));
         m_table->add(QStringLiteral("Bob"), QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("Old"));
         auto imp = textImport(source);
-        imp->setMode(TImportMode(mode));
-        imp->setDatasetKeys(QStringLiteral("Last;First;Phone"));
+        imp->settings().mode = ImportMode(mode);
+        imp->settings().datasetKeys = QStringLiteral("Last;First;Phone");
         imp->execute();
         QCOMPARE(imp->result(), ImportResult::Finished);
         QCOMPARE(imp->resultText(), QStringLiteral("The data importing successfuly is finished."));
@@ -140,7 +155,7 @@ private slots:
 
     void copyIntoEmptyTable() {
         auto imp = textImport(lines(3));
-        imp->setMode(imCopy);
+        imp->settings().mode = ImportMode::Copy;
         imp->execute();
         QCOMPARE(imp->counters().deleted, 0);
         QCOMPARE(imp->counters().added, 3);
@@ -153,8 +168,8 @@ private slots:
                      QStringLiteral("Paris"));
         auto imp =
             textImport("Ann;A;1\r\n", {"Last = Field1", "First = Field2", "Phone = Field3", "City = "});
-        imp->setMode(imUpdate);
-        imp->setDatasetKeys(QStringLiteral("Last;First;Phone"));
+        imp->settings().mode = ImportMode::Update;
+        imp->settings().datasetKeys = QStringLiteral("Last;First;Phone");
         imp->execute();
         QCOMPARE(imp->counters().updated, 1);
         QCOMPARE(m_table->rows(), QStringList{"Ann|A|1|Paris"});
@@ -162,25 +177,29 @@ private slots:
 
     void missingSettings_data() {
         QTest::addColumn<bool>("withTable");
+        QTest::addColumn<bool>("withReader");
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no table") << false << "x.txt" << int(imAppend)
+        QTest::newRow("no table") << false << true << "x.txt" << int(ImportMode::Append)
                                   << "Property DataSet wasn't specified.";
-        QTest::newRow("no file") << true << "" << int(imAppend)
+        QTest::newRow("no reader") << true << false << "x.txt" << int(ImportMode::Append)
+                                   << "Property SourceReader wasn't specified.";
+        QTest::newRow("no file") << true << true << "" << int(ImportMode::Append)
                                  << "Property SourceFileName wasn't specified.";
         QTest::newRow("keyed mode without keys")
-            << true << "x.txt" << int(imUpdate) << "Property DatasetKeys wasn't specified.";
+            << true << true << "x.txt" << int(ImportMode::Update) << "Property DatasetKeys wasn't specified.";
     }
     void missingSettings() {
         QFETCH(bool, withTable);
+        QFETCH(bool, withReader);
         QFETCH(QString, source);
         QFETCH(int, mode);
         QFETCH(QString, message);
-        TextFileReader imp;
+        ImportJob imp(withReader ? std::make_unique<TextFileReader>() : nullptr);
         imp.setDataSet(withTable ? &m_table->cursor() : nullptr);
-        imp.setSourceFileName(source);
-        imp.setMode(TImportMode(mode));
+        imp.settings().sourceFileName = source;
+        imp.settings().mode = ImportMode(mode);
         try {
             imp.execute();
             QFAIL("no failure");
@@ -193,9 +212,9 @@ private slots:
     void failedRunsSayWhy() {
         m_table->add(QStringLiteral("Ann"), QStringLiteral("A"), QStringLiteral("1"));
         auto imp = textImport("");
-        imp->setSourceFileName(m_table->filePath(QStringLiteral("gone.csv")));
-        imp->setMode(imCopy);
-        imp->setOptions(soShowMessage);
+        imp->settings().sourceFileName = m_table->filePath(QStringLiteral("gone.csv"));
+        imp->settings().mode = ImportMode::Copy;
+        imp->setOptions(ImportOption::ShowMessage);
         imp->execute();
         QCOMPARE(imp->result(), ImportResult::Failed);
         QCOMPARE(imp->resultText(), QStringLiteral("Error of data import."));
@@ -209,16 +228,18 @@ private slots:
         auto imp = textImport(lines(2));
         imp->execute(); // no window, no options: nothing shown
         QVERIFY(m_prompt->messages.isEmpty());
-        imp->setOptions(soShowMessage);
+        imp->setOptions(ImportOption::ShowMessage);
         imp->execute();
         QCOMPARE(m_prompt->messages, QStringList{"The data importing successfuly is finished."});
     }
 
     void emptyMappingsTakeSameNamedColumns() {
-        MemoryReader reader;
-        reader.setDataSet(&m_table->cursor());
-        reader.setAnimatedStatus(false);
-        reader.setOptions({});
+        auto memory = std::make_unique<MemoryReader>();
+        MemoryReader& reader = *memory;
+        ImportJob job(std::move(memory));
+        job.setDataSet(&m_table->cursor());
+        job.setAnimatedStatus(false);
+        job.setOptions({});
         reader.rows = {{{"last", "Ann"},
                         {"FIRST", "A"},
                         {"Phone", "1"},
@@ -228,14 +249,35 @@ private slots:
                         {"Born", QDate(2000, 1, 2)},
                         {"Seen", QVariant()},
                         {"Visits", 3}}};
-        reader.execute();
-        QCOMPARE(reader.counters().added, 1);
-        QVERIFY(reader.mappings().isEmpty());
+        job.execute();
+        QCOMPARE(job.counters().added, 1);
+        QVERIFY(job.settings().mappings.isEmpty());
         m_table->cursor().first();
         QCOMPARE(m_table->cursor().text(QStringLiteral("Phone")), QStringLiteral("1"));
         // Unresolved names give themselves: the column "Last" isn't there in that case.
         QCOMPARE(m_table->cursor().text(QStringLiteral("Last")), QStringLiteral("Last"));
         QCOMPARE(m_table->cursor().text(QStringLiteral("Notes")), QStringLiteral("n"));
+    }
+
+    void readerFailureEndsTheRun() {
+        // The source breaks off before its third row: the run fails with the reader's reason and
+        // the rows stored before stay.
+        auto memory = std::make_unique<MemoryReader>();
+        memory->rows = {{{"Last", "Ann"}, {"Phone", "1"}},
+                        {{"Last", "Bob"}, {"Phone", "2"}},
+                        {{"Last", "Cy"}, {"Phone", "3"}}};
+        memory->failAt = 2;
+        ImportJob job(std::move(memory));
+        job.setDataSet(&m_table->cursor());
+        job.setAnimatedStatus(false);
+        job.setOptions({});
+        job.settings().mappings = {QStringLiteral("Last=Last"), QStringLiteral("Phone=Phone")};
+        job.execute();
+        QCOMPARE(job.result(), ImportResult::Failed);
+        QCOMPARE(job.errorText(), QStringLiteral("The source broke off."));
+        QCOMPARE(job.counters().added, 2);
+        QCOMPARE(m_table->rows(), (QStringList{"Ann||1|", "Bob||2|"}));
+        QCOMPARE(m_table->cursor().state(), EditableDataset::State::Browse);
     }
 
     void recordEvents() {
@@ -289,9 +331,10 @@ private slots:
         imp->execute();
         QCOMPARE(m_table->rows(), (QStringList{"A|a|1|", "B|b|2|"}));
         QCOMPARE(imp->counters().errors, 1);
-        imp->setMode(imAppend);
+        imp->settings().mode = ImportMode::Append;
         imp->onErrorEvent = [](ImportJob&, const ImportError&, bool& abort) { abort = true; };
-        imp->setSourceFileName(m_table->writeFile(QStringLiteral("more.txt"), "C;c;3\r\nA;a;1\r\nD;d;4\r\n"));
+        imp->settings().sourceFileName =
+            m_table->writeFile(QStringLiteral("more.txt"), "C;c;3\r\nA;a;1\r\nD;d;4\r\n");
         imp->execute();
         QCOMPARE(imp->result(), ImportResult::Failed);
         QCOMPARE(imp->resultText(), QStringLiteral("Error of data import."));
@@ -340,11 +383,12 @@ private slots:
         QFETCH(QVariant, expected);
         auto imp = textImport(("K;k;1;" + text + "\r\n").toUtf8(),
                               {"Last=Field1", "First=Field2", "Phone=Field3", field + "=Field4"});
-        imp->dataFormats().booleanTrue = QStringLiteral("Yes");
-        imp->dataFormats().booleanFalse = QStringLiteral("No");
-        imp->dataFormats().decimalSeparator = decimal.at(0);
-        imp->dataFormats().dateSeparator = QLatin1Char('-');
-        imp->dataFormats().timeSeparator = QLatin1Char(':');
+        ImportValueFormats& formats = imp->settings().valueFormats;
+        formats.booleanTrue = QStringLiteral("Yes");
+        formats.booleanFalse = QStringLiteral("No");
+        formats.decimalSeparator = decimal.at(0);
+        formats.dateSeparator = QLatin1Char('-');
+        formats.timeSeparator = QLatin1Char(':');
         imp->execute();
         QCOMPARE(imp->counters().errors, expected.isValid() ? 0 : 1);
         if (expected.isValid()) {
@@ -357,7 +401,7 @@ private slots:
         RecordingProgress::Log log;
         auto imp = textImport(lines(120));
         imp->setAnimatedStatus(true);
-        imp->setOptions(soExtendedStatistic);
+        imp->setOptions(ImportOption::ExtendedStatistics);
         imp->setTitleStatus(QStringLiteral("Loading"));
         imp->setProgressFactory([&] { return std::make_unique<RecordingProgress>(log); });
         imp->execute();
@@ -396,12 +440,19 @@ private slots:
         const ImportRegistry& r = ImportRegistry::instance();
         QCOMPARE(r.formats().size(), 8);
         const ImportFormat* text = r.formatByName(QStringLiteral("TEXT"));
-        QVERIFY(text && text->canRead());
-        QCOMPARE(text->filter, TextFileReader().fileFilter());
-        QCOMPARE(TextFileReader().sourceFileName(), QStringLiteral("Pellax.TXT"));
-        QCOMPARE(r.format(teParadox)->filter, QStringLiteral("Paradox file (*.db)|*.DB|All files (*.*)|*.*"));
+        QVERIFY(text && text->hasReader());
+        QCOMPARE(text->filter,
+                 QStringLiteral(
+                     "Text file (*.txt)|*.TXT|Comma-delimited file (*.csv)|*.CSV|Data file (*.dat)|*.DAT|"
+                     "Text file (*.prn)|*.PRN|Tabular file (*.tab)|*.TAB|ASCII file (*.asc)|*.ASC|"
+                     "All files (*.*)|*.*"));
+        QCOMPARE(text->extension, QStringLiteral(".TXT"));
+        QVERIFY(dynamic_cast<TextFileReader*>(r.createReader(SourceFormat::Text).get()));
+        QCOMPARE(r.format(SourceFormat::Paradox)->filter,
+                 QStringLiteral("Paradox file (*.db)|*.DB|All files (*.*)|*.*"));
+        QVERIFY(!r.format(SourceFormat::Paradox)->hasReader());
         try {
-            r.createReader(teHTML);
+            r.createReader(SourceFormat::Html);
             QFAIL("HTML has no reader yet");
         } catch (const ImportError& e) {
             QVERIFY(e.message().contains(QStringLiteral("HTML")));

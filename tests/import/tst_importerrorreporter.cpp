@@ -1,7 +1,7 @@
 // What the import's error reporter records and writes for each kind of failure text.
 #include "common/ScriptedPrompt.h"
-#include "import/commands/ImportErrorReporter.h"
 #include "import/engine/ImportError.h"
+#include "import/engine/ImportErrorReporter.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"

@@ -1,7 +1,7 @@
 #include "common/IniFile.h"
 #include "import/engine/ImportError.h"
+#include "import/engine/ImportSettings.h"
 #include "import/engine/ImportSpecification.h"
-#include "import/engine/TextFileReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,43 +15,43 @@ QString fixture(const QString& name) {
     return qEnvironmentVariable("KESTRUM_FIXTURES") + QStringLiteral("/import/") + name;
 }
 
-void configure(ImportJob& c) {
-    c.setDatasetKeys(QStringLiteral("Last;First"));
-    c.setMode(imAppendUpdate);
-    c.setSourceFileName(QStringLiteral("/data/people.csv"));
-    c.setMappings(
-        {QStringLiteral("Last = Field1"), QStringLiteral("First = Field2"), QStringLiteral("City =")});
-    c.setFieldDelimiter(fdSemicolon);
-    c.setTextQualifier(tqApos);
-    c.setRecordSeparator(rsCRLF);
-    c.setFixed(true);
-    c.setRowFirst(2);
-    c.setRowLast(500);
-    c.dataFormats().dateOrder = doYMD;
-    c.dataFormats().dateSeparator = QLatin1Char('.');
-    c.dataFormats().timeSeparator = QLatin1Char('h');
-    c.dataFormats().decimalSeparator = QLatin1Char(',');
-    c.dataFormats().fourDigitYear = false;
-    c.dataFormats().leadingZerosInDate = true;
+void configure(ImportSettings& c) {
+    c.datasetKeys = QStringLiteral("Last;First");
+    c.mode = ImportMode::AppendUpdate;
+    c.sourceFileName = QStringLiteral("/data/people.csv");
+    c.mappings = {QStringLiteral("Last = Field1"), QStringLiteral("First = Field2"),
+                  QStringLiteral("City =")};
+    c.setFieldDelimiter(FieldDelimiter::Semicolon);
+    c.setTextQualifier(TextQualifier::Apostrophe);
+    c.setRecordSeparator(RecordSeparator::CrLf);
+    c.fixedWidth = true;
+    c.rowFirst = 2;
+    c.rowLast = 500;
+    c.valueFormats.dateOrder = DateOrder::YearMonthDay;
+    c.valueFormats.dateSeparator = QLatin1Char('.');
+    c.valueFormats.timeSeparator = QLatin1Char('h');
+    c.valueFormats.decimalSeparator = QLatin1Char(',');
+    c.valueFormats.fourDigitYear = false;
+    c.valueFormats.leadingZerosInDate = true;
 }
 
 // Everything a specification carries, as one comparable text.
-QString settings(const ImportJob& c) {
-    const ImportValueFormats& f = c.dataFormats();
-    return QStringList{c.datasetKeys(),
-                       QString::number(c.mode()),
-                       c.sourceFileName(),
-                       c.mappings().join(QLatin1Char('|')),
-                       QString::number(c.fieldDelimiter()),
-                       QString(c.fieldDelimiterCustom()),
-                       QString::number(c.textQualifier()),
-                       QString(c.textQualifierCustom()),
-                       QString::number(c.recordSeparator()),
-                       c.recordSeparatorCustom(),
-                       QString::number(c.fixed()),
-                       QString::number(c.rowFirst()),
-                       QString::number(c.rowLast()),
-                       QString::number(f.dateOrder),
+QString settings(const ImportSettings& c) {
+    const ImportValueFormats& f = c.valueFormats;
+    return QStringList{c.datasetKeys,
+                       QString::number(int(c.mode)),
+                       c.sourceFileName,
+                       c.mappings.join(QLatin1Char('|')),
+                       QString::number(int(c.fieldDelimiterKind())),
+                       QString(c.fieldDelimiter),
+                       QString::number(int(c.textQualifierKind())),
+                       QString(c.textQualifier),
+                       QString::number(int(c.recordSeparatorKind())),
+                       c.recordSeparator,
+                       QString::number(c.fixedWidth),
+                       QString::number(c.rowFirst),
+                       QString::number(c.rowLast),
+                       QString::number(int(f.dateOrder)),
                        QString(f.dateSeparator),
                        QString(f.timeSeparator),
                        QString(f.decimalSeparator),
@@ -67,13 +67,11 @@ class TestImportSpecification : public QObject {
     QTemporaryDir m_dir;
 
 private slots:
-    void cleanup() { ImportJob::setSaveSpecificationAsker(nullptr); }
-
     void roundTrip() {
-        TextFileReader saved;
+        ImportSettings saved;
         configure(saved);
         const QString file = m_dir.filePath(QStringLiteral("people.plx"));
-        QVERIFY(saved.saveSpecification(QStringLiteral("People"), file, false));
+        ImportSpecification::save(saved, QStringLiteral("People"), file);
 
         const IniFile ini(file);
         QCOMPARE(ini.readString(QStringLiteral("Common"), QStringLiteral("Specification")),
@@ -90,13 +88,13 @@ private slots:
                  QStringLiteral("City ="));
         QCOMPARE(ini.readString(QStringLiteral("Text"), QStringLiteral("Fixed")), QStringLiteral("1"));
 
-        TextFileReader loaded;
-        loaded.dataFormats().booleanTrue = QStringLiteral("Ja");
-        QVERIFY(loaded.loadSpecification(file));
+        ImportSettings loaded;
+        loaded.valueFormats.booleanTrue = QStringLiteral("Ja");
+        ImportSpecification::load(loaded, file);
         QCOMPARE(settings(loaded), settings(saved));
-        QCOMPARE(loaded.fieldDelimiter(), fdSemicolon);
-        QCOMPARE(loaded.recordSeparator(), rsCRLF);
-        QCOMPARE(loaded.dataFormats().booleanTrue, QStringLiteral("Ja")); // not part of a specification
+        QCOMPARE(loaded.fieldDelimiterKind(), FieldDelimiter::Semicolon);
+        QCOMPARE(loaded.recordSeparatorKind(), RecordSeparator::CrLf);
+        QCOMPARE(loaded.valueFormats.booleanTrue, QStringLiteral("Ja")); // not part of a specification
     }
 
     void charactersRoundTrip_data() {
@@ -115,19 +113,19 @@ private slots:
         QFETCH(QString, qualifier);
         QFETCH(QString, separator);
         QFETCH(QString, hexQualifier);
-        TextFileReader saved;
-        saved.setTextQualifierCustom(qualifier.at(0));
-        saved.setRecordSeparatorCustom(separator);
+        ImportSettings saved;
+        saved.textQualifier = qualifier.at(0);
+        saved.recordSeparator = separator;
         const QString file = m_dir.filePath(QStringLiteral("chars.plx"));
-        QVERIFY(saved.saveSpecification(QStringLiteral("Chars"), file, false));
+        ImportSpecification::save(saved, QStringLiteral("Chars"), file);
         QCOMPARE(IniFile(file).readString(QStringLiteral("Text"), QStringLiteral("TextQualifier")),
                  hexQualifier);
-        TextFileReader loaded;
-        loaded.loadSpecification(file);
-        QCOMPARE(loaded.textQualifierCustom(), qualifier.at(0));
-        QCOMPARE(loaded.textQualifier(), saved.textQualifier());
-        QCOMPARE(loaded.recordSeparatorCustom(), separator);
-        QCOMPARE(loaded.recordSeparator(), saved.recordSeparator());
+        ImportSettings loaded;
+        ImportSpecification::load(loaded, file);
+        QCOMPARE(loaded.textQualifier, qualifier.at(0));
+        QCOMPARE(loaded.textQualifierKind(), saved.textQualifierKind());
+        QCOMPARE(loaded.recordSeparator, separator);
+        QCOMPARE(loaded.recordSeparatorKind(), saved.recordSeparatorKind());
     }
 
     void loadKeepsWhatTheFileLacks() {
@@ -138,30 +136,30 @@ private slots:
         f.write("[Mappings]\r\nCount=2000000000\r\nMap0=Last = "
                 "Field1\r\n[Text]\r\nFieldDelimiter=A7\r\nRowFirst=abc\r\n");
         f.close();
-        TextFileReader c;
+        ImportSettings c;
         configure(c);
         const QString before = settings(c);
-        c.loadSpecification(old);
-        QCOMPARE(c.mappings(), (QStringList{"Last = Field1", ""}));
-        QCOMPARE(c.fieldDelimiterCustom(), QChar(0xA7));
-        QCOMPARE(c.fieldDelimiter(), fdCustom);
-        QCOMPARE(c.rowFirst(), 2);
-        QCOMPARE(c.sourceFileName(), QStringLiteral("/data/people.csv"));
+        ImportSpecification::load(c, old);
+        QCOMPARE(c.mappings, (QStringList{"Last = Field1", ""}));
+        QCOMPARE(c.fieldDelimiter, QChar(0xA7));
+        QCOMPARE(c.fieldDelimiterKind(), FieldDelimiter::Custom);
+        QCOMPARE(c.rowFirst, 2);
+        QCOMPARE(c.sourceFileName, QStringLiteral("/data/people.csv"));
 
         configure(c);
-        c.loadSpecification(m_dir.filePath(QStringLiteral("missing.plx")));
-        QVERIFY(c.mappings().isEmpty());
-        c.setMappings(
-            {QStringLiteral("Last = Field1"), QStringLiteral("First = Field2"), QStringLiteral("City =")});
+        ImportSpecification::load(c, m_dir.filePath(QStringLiteral("missing.plx")));
+        QVERIFY(c.mappings.isEmpty());
+        c.mappings = {QStringLiteral("Last = Field1"), QStringLiteral("First = Field2"),
+                      QStringLiteral("City =")};
         QCOMPARE(settings(c), before);
     }
 
     void invalidFileChangesNothing() {
-        TextFileReader c;
+        ImportSettings c;
         configure(c);
         const QString before = settings(c);
         try {
-            c.loadSpecification(fixture(QStringLiteral("InvalidHex.plx")));
+            ImportSpecification::load(c, fixture(QStringLiteral("InvalidHex.plx")));
             QFAIL("an invalid hexadecimal value loaded");
         } catch (const ImportError& e) {
             QVERIFY(e.message().contains(QStringLiteral("FieldDelimiter")));
@@ -176,35 +174,17 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[Common]\r\nNote=mine\r\n[Extra]\r\nKey=value\r\n");
         f.close();
-        TextFileReader c;
-        QVERIFY(c.saveSpecification(QStringLiteral("Kept"), file, false));
+        ImportSpecification::save(ImportSettings(), QStringLiteral("Kept"), file);
         const IniFile ini(file);
         QCOMPARE(ini.readString(QStringLiteral("Common"), QStringLiteral("Note")), QStringLiteral("mine"));
         QCOMPARE(ini.readString(QStringLiteral("Extra"), QStringLiteral("Key")), QStringLiteral("value"));
     }
 
-    void saveWithAsking() {
-        TextFileReader c;
-        const QString file = m_dir.filePath(QStringLiteral("asked.plx"));
-        QStringList asked;
-        ImportJob::setSaveSpecificationAsker([&](QString& name, QString& fileName) {
-            asked << name;
-            fileName = file;
-            return name != QLatin1String("Cancel me");
-        });
-        QVERIFY(!c.saveSpecification(QStringLiteral("Cancel me"), QString(), true));
-        QVERIFY(!QFile::exists(file));
-        QVERIFY(c.saveSpecification(QString(), QString(), true));
-        QCOMPARE(asked, (QStringList{"Cancel me", "Import specification"}));
-        QCOMPARE(IniFile(file).readString(QStringLiteral("Common"), QStringLiteral("Specification")),
-                 QStringLiteral("Import specification"));
-    }
-
     void listing() {
         QTemporaryDir dir;
-        TextFileReader c;
-        c.saveSpecification(QStringLiteral("Zeta"), dir.filePath(QStringLiteral("a.plx")), false);
-        c.saveSpecification(QStringLiteral("Alpha"), dir.filePath(QStringLiteral("B.PLX")), false);
+        const ImportSettings c;
+        ImportSpecification::save(c, QStringLiteral("Zeta"), dir.filePath(QStringLiteral("a.plx")));
+        ImportSpecification::save(c, QStringLiteral("Alpha"), dir.filePath(QStringLiteral("B.PLX")));
         QFile nameless(dir.filePath(QStringLiteral("c.plx")));
         QVERIFY(nameless.open(QIODevice::WriteOnly));
         nameless.close();

@@ -1,15 +1,17 @@
 #include "ImportTestTable.h"
 
+#include "common/IniFile.h"
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
-#include "import/wizard/ImportProgressDialog.h"
-#include "import/wizard/SpecificationsDialog.h"
 #include "import/engine/ImportError.h"
+#include "import/engine/ImportJob.h"
 #include "import/engine/ImportSpecification.h"
 #include "import/engine/TextFileReader.h"
 #include "import/wizard/ColumnBreakEditor.h"
+#include "import/wizard/ImportProgressDialog.h"
 #include "import/wizard/ImportWizardController.h"
 #include "import/wizard/ImportWizardDialog.h"
+#include "import/wizard/SpecificationsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,7 +99,8 @@ class TestImportWizard : public QObject {
         m_wizard = std::make_unique<ImportWizardController>();
         m_wizard->setDataSet(&m_table->cursor());
         m_wizard->setUseDisplayNames(true);
-        m_wizard->setFormats({teParadox, teText, teHTML, teXML});
+        m_wizard->setFormats(
+            {SourceFormat::Paradox, SourceFormat::Text, SourceFormat::Html, SourceFormat::Xml});
         m_wizard->setTitle(QStringLiteral("Kestrum Data Import"));
     }
 
@@ -121,8 +124,8 @@ private slots:
         m_table->add(QStringLiteral("Smith"), QStringLiteral("Ann"), QStringLiteral("555-0101"),
                      QStringLiteral("London"));
         int events = 0;
-        m_wizard->onBeforeExecute = [&](ImportJob&) { ++events; };
-        m_wizard->onAfterExecute = [&](ImportJob&) { events += 10; };
+        m_wizard->onBeforeExecute = [&](ImportWizardController&) { ++events; };
+        m_wizard->onAfterExecute = [&](ImportWizardController&) { events += 10; };
         QStringList seen;
         onModal([&](QWidget* w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("Kestrum Data Import"));
@@ -186,7 +189,7 @@ private slots:
             click(w, "rbAppendUpdate");
             click(w, "btnExecute");
         });
-        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Imported));
+        QCOMPARE(m_wizard->execute(), ImportWizardController::Outcome::Imported);
         QCOMPARE(events, 11);
         QCOMPARE(m_prompt->messages.size(), 2);
         QCOMPARE(m_prompt->messages.at(0), QStringLiteral("Property File Name wasn't specified."));
@@ -194,17 +197,17 @@ private slots:
         QCOMPARE(seen.mid(0, 5), (QStringList{"Field1", "Field2", "Field3", "Field4", ""}));
         QCOMPARE(m_table->rows(), (QStringList{"Smith|Ann|555-0101|Paris", "Jones|Bob \"B\"|555-0102|Rome",
                                                "Brown|Cy|555-0103|New;York"}));
-        QCOMPARE(m_wizard->datasetKeys(), QStringLiteral("Last;First;Phone"));
-        QCOMPARE(m_wizard->mappings().value(4), QStringLiteral("Notes = Field4"));
+        QCOMPARE(m_wizard->settings().datasetKeys, QStringLiteral("Last;First;Phone"));
+        QCOMPARE(m_wizard->settings().mappings.value(4), QStringLiteral("Notes = Field4"));
         QCOMPARE(m_table->column(QStringLiteral("Notes")), (QStringList{"Paris", "Rome", "New;York"}));
-        QCOMPARE(m_wizard->mode(), imAppendUpdate);
-        QCOMPARE(m_wizard->lastReader()->counters().updated, 1);
-        QCOMPARE(m_wizard->lastReader()->counters().added, 2);
+        QCOMPARE(m_wizard->settings().mode, ImportMode::AppendUpdate);
+        QCOMPARE(m_wizard->job().counters().updated, 1);
+        QCOMPARE(m_wizard->job().counters().added, 2);
     }
 
     void fixedWidthImport() {
-        m_wizard->setSourceFileName(fixture(QStringLiteral("FixedWidth.txt")));
-        m_wizard->setFixed(true);
+        m_wizard->settings().sourceFileName = fixture(QStringLiteral("FixedWidth.txt"));
+        m_wizard->settings().fixedWidth = true;
         QList<int> guessed, edited;
         onModal([&](QWidget* w) {
             click(w, "btnNext");
@@ -238,7 +241,7 @@ private slots:
             QVERIFY(!child<QRadioButton>(w, "rbUpdate")->isEnabled()); // no key marked
             click(w, "btnExecute");
         });
-        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Imported));
+        QCOMPARE(m_wizard->execute(), ImportWizardController::Outcome::Imported);
         QCOMPARE(guessed, (QList<int>{21, 28})); // table widths 20, 20, 15 over a 28-character line
         QCOMPARE(edited, (QList<int>{10, 20, 28}));
         QCOMPARE(m_table->rows(),
@@ -247,14 +250,14 @@ private slots:
 
     void failureGivesThree() {
         // Update mode without a key can't start: the wizard says why and returns 3.
-        m_wizard->setMode(imUpdate);
-        m_wizard->setSourceFileName(fixture(QStringLiteral("Contacts.csv")));
+        m_wizard->settings().mode = ImportMode::Update;
+        m_wizard->settings().sourceFileName = fixture(QStringLiteral("Contacts.csv"));
         onModal([&](QWidget* w) {
             static_cast<ImportWizardDialog*>(w)->goToStep(8);
             QVERIFY(!child<QRadioButton>(w, "rbUpdate")->isEnabled());
             click(w, "btnExecute");
         });
-        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Failed));
+        QCOMPARE(m_wizard->execute(), ImportWizardController::Outcome::Failed);
         QCOMPARE(m_prompt->messages,
                  QStringList{"Error of data import.\n\nProperty DatasetKeys wasn't specified."});
         QVERIFY(m_table->rows().isEmpty());
@@ -262,7 +265,7 @@ private slots:
 
     void abandoning() {
         int after = 0;
-        m_wizard->onAfterExecute = [&](ImportJob&) { ++after; };
+        m_wizard->onAfterExecute = [&](ImportWizardController&) { ++after; };
         m_prompt->answers << Prompt::Answer::No << Prompt::Answer::Yes;
         onModal([&](QWidget* w) {
             click(w, "btnExecute"); // Cancel, then No: the wizard stays
@@ -270,7 +273,7 @@ private slots:
             static_cast<ImportWizardDialog*>(w)->goToStep(8);
             w->close(); // the close box asks even on the last step
         });
-        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Abandoned));
+        QCOMPARE(m_wizard->execute(), ImportWizardController::Outcome::Abandoned);
         QCOMPARE(after, 1);
         QCOMPARE(m_prompt->messages.size(), 2);
         QVERIFY(m_prompt->messages.at(0).startsWith(QStringLiteral("Wizard is not complete.")));
@@ -289,24 +292,25 @@ private slots:
             m_prompt->answers << Prompt::Answer::Yes;
             click(w, "btnExecute");
         });
-        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Abandoned));
+        QCOMPARE(m_wizard->execute(), ImportWizardController::Outcome::Abandoned);
         QVERIFY(m_prompt->messages.value(0).contains(QStringLiteral("HTML files is not available yet")));
         QVERIFY(m_prompt->messages.value(1).contains(QStringLiteral("Paradox tables is not available yet")));
     }
 
     void windowShowsTheSettings() {
-        m_wizard->setFieldDelimiterCustom(QLatin1Char('|'));
-        m_wizard->setTextQualifierCustom(QChar(0));
-        m_wizard->setRecordSeparatorCustom(QStringLiteral("#"));
-        m_wizard->setRowFirst(3);
-        m_wizard->setMappings({QStringLiteral("last = Field2"), QStringLiteral("City=Field9"),
-                               QStringLiteral("City = Field4")});
-        m_wizard->setDatasetKeys(QStringLiteral("Last;Home Phone")); // "Phone" is no key
-        m_wizard->userAccess().specification = false;
-        m_wizard->userAccess().sourceFileName = irDisabled;
-        m_wizard->userAccess().fieldDelimiter = irReadOnly;
+        ImportSettings& s = m_wizard->settings();
+        s.fieldDelimiter = QLatin1Char('|');
+        s.textQualifier = QChar(0);
+        s.recordSeparator = QStringLiteral("#");
+        s.rowFirst = 3;
+        s.mappings = {QStringLiteral("last = Field2"), QStringLiteral("City=Field9"),
+                      QStringLiteral("City = Field4")};
+        s.datasetKeys = QStringLiteral("Last;Home Phone"); // "Phone" is no key
+        m_wizard->userAccess().specificationsButton = false;
+        m_wizard->userAccess().sourceFile = ControlAccess::Hidden;
+        m_wizard->userAccess().fieldDelimiter = ControlAccess::ReadOnly;
         ImportWizardDialog w(*m_wizard);
-        w.fillFromComponent();
+        w.fillFromController();
         QVERIFY(child<QRadioButton>(&w, "rbOther")->isChecked());
         QCOMPARE(child<QLineEdit>(&w, "edtOtherSymbol")->text(), QStringLiteral("|"));
         QCOMPARE(child<QComboBox>(&w, "cmbTextQualifier")->currentText(), QStringLiteral("none"));
@@ -324,12 +328,13 @@ private slots:
         QVERIFY(child<QLineEdit>(&w, "edtOtherSymbol")->isReadOnly());
 
         w.takeSettings();
-        QCOMPARE(m_wizard->rowLast(), INT_MAX);
-        QCOMPARE(m_wizard->fieldDelimiter(), fdCustom);
-        QCOMPARE(m_wizard->textQualifier(), tqNone);
-        QCOMPARE(m_wizard->recordSeparator(), rsCustom);
-        QCOMPARE(m_wizard->datasetKeys(), QStringLiteral("Last"));
-        QCOMPARE(m_wizard->mappings().mid(0, 4),
+        QCOMPARE(s.rowLast, INT_MAX);
+        QCOMPARE(s.fieldDelimiterKind(), FieldDelimiter::Custom);
+        QCOMPARE(s.fieldDelimiter, QLatin1Char('|'));
+        QCOMPARE(s.textQualifierKind(), TextQualifier::None);
+        QCOMPARE(s.recordSeparatorKind(), RecordSeparator::Custom);
+        QCOMPARE(m_wizard->settings().datasetKeys, QStringLiteral("Last"));
+        QCOMPARE(m_wizard->settings().mappings.mid(0, 4),
                  (QStringList{"Last = Field2", "First = ", "Phone = ", "City = Field4"}));
     }
 
@@ -369,7 +374,7 @@ private slots:
             m_prompt->answers << Prompt::Answer::Yes;
             click(w, "btnExecute");
         });
-        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Abandoned));
+        QCOMPARE(m_wizard->execute(), ImportWizardController::Outcome::Abandoned);
         QVERIFY(QFile::exists(specFile));
         QVERIFY(m_table->rows().isEmpty());
 
@@ -392,22 +397,22 @@ private slots:
             QVERIFY(child<QRadioButton>(w, "rbUpdate")->isEnabled());
             click(w, "btnExecute");
         });
-        QCOMPARE(m_wizard->execute(), int(ImportWizardController::Imported));
+        QCOMPARE(m_wizard->execute(), ImportWizardController::Outcome::Imported);
         QCOMPARE(m_table->rows().size(), 3);
-        QCOMPARE(m_wizard->datasetKeys(), QStringLiteral("Last"));
+        QCOMPARE(m_wizard->settings().datasetKeys, QStringLiteral("Last"));
     }
 
     void progressWindowCancels() {
         QByteArray many;
         for (int i = 0; i < 20000; ++i)
             many += "N" + QByteArray::number(i) + ";F;" + QByteArray::number(i) + "\r\n";
-        TextFileReader imp;
+        ImportJob imp(std::make_unique<TextFileReader>());
         imp.setDataSet(&m_table->cursor());
-        imp.setSourceFileName(m_table->writeFile(QStringLiteral("many.txt"), many));
-        imp.setFieldDelimiter(fdSemicolon);
-        imp.setMappings(
-            {QStringLiteral("Last=Field1"), QStringLiteral("First=Field2"), QStringLiteral("Phone=Field3")});
-        imp.setOptions(soExtendedStatistic);
+        imp.settings().sourceFileName = m_table->writeFile(QStringLiteral("many.txt"), many);
+        imp.settings().setFieldDelimiter(FieldDelimiter::Semicolon);
+        imp.settings().mappings = {QStringLiteral("Last=Field1"), QStringLiteral("First=Field2"),
+                                   QStringLiteral("Phone=Field3")};
+        imp.setOptions(ImportOption::ExtendedStatistics);
         imp.setTitleStatus(QStringLiteral("Loading contacts"));
         imp.setProgressFactory(ImportProgressDialog::factory());
         QString caption, processedShown;
@@ -453,10 +458,10 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, columns);
         QFETCH(int, rows);
-        m_wizard->setSourceFileName(m_table->writeFile(QStringLiteral("odd.csv"), bytes));
-        m_wizard->setFieldDelimiter(fdSemicolon);
+        m_wizard->settings().sourceFileName = m_table->writeFile(QStringLiteral("odd.csv"), bytes);
+        m_wizard->settings().setFieldDelimiter(FieldDelimiter::Semicolon);
         ImportWizardDialog w(*m_wizard);
-        w.fillFromComponent();
+        w.fillFromController();
         w.show();
         for (int i = 0; i < 6; ++i)
             click(&w, "btnNext");
@@ -467,10 +472,10 @@ private slots:
     }
 
     void deletingASpecification() {
-        TextFileReader c;
+        ImportSettings settings;
         const QString file = m_table->filePath(QStringLiteral("old.plx"));
-        QVERIFY(c.saveSpecification(QStringLiteral("Old"), file, false));
-        SpecificationsDialog specs(c, [&] { return ImportSpecification::list(m_table->dir()); });
+        ImportSpecification::save(settings, QStringLiteral("Old"), file);
+        SpecificationsDialog specs(settings, [&] { return ImportSpecification::list(m_table->dir()); });
         auto* list = child<QListWidget>(&specs, "lstSpecs");
         QCOMPARE(list->count(), 1);
         m_prompt->answers << Prompt::Answer::No << Prompt::Answer::Yes;
@@ -483,18 +488,41 @@ private slots:
         QVERIFY(m_prompt->messages.value(0).startsWith(QStringLiteral("Delete import specification ")));
     }
 
+    void savingAsksForNameAndFile() {
+        // Nothing selected: the save asks with a default name and a file named after the source in
+        // the program directory. Cancelling writes nothing.
+        ImportSettings settings;
+        settings.sourceFileName = m_table->filePath(QStringLiteral("people.csv"));
+        SpecificationsDialog specs(settings, [&] { return ImportSpecification::list(m_table->dir()); });
+        const QString file = m_table->filePath(QStringLiteral("people.plx"));
+        onModal([&](QWidget* save) {
+            QCOMPARE(child<QLineEdit>(save, "edtName")->text(), QStringLiteral("Import specification"));
+            QCOMPARE(child<QLineEdit>(save, "edtFileName")->text(), file);
+            click(save, "btnCancel");
+        });
+        click(&specs, "btnSave");
+        QVERIFY(!QFile::exists(file));
+        onModal([&](QWidget* save) { click(save, "btnOK"); });
+        click(&specs, "btnSave");
+        QCOMPARE(IniFile(file).readString(QStringLiteral("Common"), QStringLiteral("Specification")),
+                 QStringLiteral("Import specification"));
+        QCOMPARE(child<QListWidget>(&specs, "lstSpecs")->currentItem()->text(),
+                 QStringLiteral("Import specification"));
+    }
+
     void batchRunWithoutWindow() {
         // The settings alone run the import, as the command-line tool will.
-        m_wizard->setSourceFileName(fixture(QStringLiteral("Contacts.csv")));
-        m_wizard->setFieldDelimiter(fdSemicolon);
-        m_wizard->setRowFirst(2);
-        m_wizard->setMappings({QStringLiteral("Last=Field1"), QStringLiteral("City=Field4")});
-        m_wizard->setAnimatedStatus(false);
-        m_wizard->setOptions({});
-        QCOMPARE(m_wizard->runReader(), ImportResult::Finished);
+        ImportSettings& s = m_wizard->settings();
+        s.sourceFileName = fixture(QStringLiteral("Contacts.csv"));
+        s.setFieldDelimiter(FieldDelimiter::Semicolon);
+        s.rowFirst = 2;
+        s.mappings = {QStringLiteral("Last=Field1"), QStringLiteral("City=Field4")};
+        m_wizard->job().setAnimatedStatus(false);
+        m_wizard->job().setOptions({});
+        QCOMPARE(m_wizard->runImport(), ImportResult::Finished);
         QCOMPARE(m_table->column(QStringLiteral("City")), (QStringList{"Paris", "Rome", "New;York"}));
-        m_wizard->setTableType(teXML);
-        QVERIFY_THROWS_EXCEPTION(ImportError, m_wizard->runReader());
+        m_wizard->setFormat(SourceFormat::Xml);
+        QVERIFY_THROWS_EXCEPTION(ImportError, m_wizard->runImport());
     }
 };
 

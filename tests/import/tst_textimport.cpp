@@ -1,6 +1,9 @@
 #include "import/engine/ImportError.h"
-#include "import/engine/TextFileReader.h"
+#include "import/engine/ImportRegistry.h"
+#include "import/engine/ImportSettings.h"
+#include "import/engine/SourcePreview.h"
 #include "import/engine/TextFieldSplitter.h"
+#include "import/engine/TextFileReader.h"
 #include "import/engine/TextRowReader.h"
 
 #include <QFile>
@@ -123,7 +126,7 @@ private slots:
         QFETCH(QChar, delimiter);
         QFETCH(QChar, qualifier);
         QFETCH(QStringList, expected);
-        QCOMPARE(TextFileReader::splitRow(row, delimiter, qualifier), expected);
+        QCOMPARE(TextFieldSplitter::splitToText(row, delimiter, qualifier), expected);
     }
 
     void sourceNames_data() {
@@ -171,7 +174,7 @@ private slots:
         // Not UTF-8: every byte is a Windows-1252 character.
         const QStringList cp1252 = readAll(fixture(QStringLiteral("Windows1252.csv")), semi);
         QCOMPARE(cp1252.size(), 1);
-        QCOMPARE(TextFileReader::splitRow(cp1252.at(0), QLatin1Char(';'), QLatin1Char('"')),
+        QCOMPARE(TextFieldSplitter::splitToText(cp1252.at(0), QLatin1Char(';'), QLatin1Char('"')),
                  (QStringList{QStringLiteral("M\u00fcller"), QStringLiteral("\u20ac 5"),
                               QStringLiteral("Stra\u00dfe")}));
         // UTF-8 with a byte-order mark: the mark is not part of the first field.
@@ -185,22 +188,110 @@ private slots:
         QCOMPARE(readAll(cut, semi, 4), QStringList{QStringLiteral("ab\u00c3")});
     }
 
-    void rowRange() {
-        const QString path = write(QStringLiteral("range.txt"), QByteArray("head\r\n\r\nr2\r\nr3\r\nr4\r\n"));
-        const TextLayout l = layout(QStringLiteral("\r\n"), QLatin1Char('"'), QLatin1Char(';'));
-        TextFileReader::Rows r = TextFileReader::readRows(path, l, 2, 3, false);
+    void reader_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("expected"); // one line per row, the values joined by "|"
+        const QByteArray delimited("Last;First\r\nAnn;\"A;B\"\r\nBob\r\n\r\nCy;C\r\n");
+        QTest::newRow("header skipped, short row, constant")
+            << delimited << false << 2 << INT_MAX << QStringList{"Field1", "Field2", "Home"}
+            << QStringList{"Ann|A;B|Home", "Bob||Home", "Cy|C|Home"};
+        QTest::newRow("row range") << delimited << false << 2 << 3 << QStringList{"Field1"}
+                                   << QStringList{"Ann", "Bob"};
+        QTest::newRow("range past the end")
+            << delimited << false << 5 << 9 << QStringList{"Field1"} << QStringList{};
+        QTest::newRow("reversed range")
+            << delimited << false << 3 << 2 << QStringList{"Field1"} << QStringList{};
+        QTest::newRow("fixed width") << QByteArray("Smith     Ann\r\nJo        Bo\r\n") << true << 1
+                                     << INT_MAX << QStringList{"Text1-10", "Text11-13"}
+                                     << QStringList{"Smith     |Ann", "Jo        |Bo"};
+        // A stray quote in a fixed-width file must not swallow the lines after it.
+        QTest::newRow("fixed width has no qualifier") << QByteArray("\"ab\r\ncd\r\n") << true << 1 << INT_MAX
+                                                      << QStringList{"Text1-3"} << QStringList{"\"ab", "cd"};
+    }
+    void reader() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, fixed);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, expected);
+        ImportSettings s;
+        s.sourceFileName = write(QStringLiteral("reader.txt"), bytes);
+        s.setFieldDelimiter(FieldDelimiter::Semicolon);
+        s.fixedWidth = fixed;
+        s.rowFirst = first;
+        s.rowLast = last;
+        TextFileReader reader;
+        QVERIFY(reader.open(s));
+        QVERIFY(reader.columnNames().isEmpty()); // text has no column names of its own
+        QStringList rows;
+        for (reader.firstRow(); !reader.atEnd(); reader.nextRow()) {
+            QStringList values;
+            for (const QString& name : std::as_const(names))
+                values << reader.value(name).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        QCOMPARE(rows, expected);
+        QCOMPARE(reader.errorText(), QString());
+        reader.close();
+    }
+
+    void readerFailures() {
+        ImportSettings s;
+        s.sourceFileName.clear();
+        TextFileReader reader;
+        QCOMPARE(reader.missingSetting(s), QStringLiteral("SourceFileName"));
+        // A missing file or a folder can't be opened; the reader says why and has no rows.
+        s.sourceFileName = m_dir.filePath(QStringLiteral("nope.csv"));
+        QCOMPARE(reader.missingSetting(s), QString());
+        QVERIFY(!reader.open(s));
+        QVERIFY(reader.errorText().contains(QStringLiteral("nope.csv")));
+        reader.firstRow();
+        QVERIFY(reader.atEnd());
+        s.sourceFileName = m_dir.path();
+        QVERIFY(!reader.open(s));
+        QVERIFY(!reader.errorText().isEmpty());
+        // A good file after a bad one: the error is gone.
+        s.sourceFileName = write(QStringLiteral("good.txt"), "a\r\n");
+        QVERIFY(reader.open(s));
+        QCOMPARE(reader.errorText(), QString());
+        // The registry finds the text reader for any file.
+        const ImportFormat* text = ImportRegistry::instance().format(SourceFormat::Text);
+        QVERIFY(text->canRead(s.sourceFileName));
+        QVERIFY(!ImportRegistry::instance().format(SourceFormat::Paradox)->canRead(s.sourceFileName));
+    }
+
+    void previewRows() {
+        ImportSettings s;
+        s.sourceFileName = write(QStringLiteral("range.txt"), QByteArray("head\r\n\r\nr2\r\nr3\r\nr4\r\n"));
+        s.rowFirst = 2;
+        s.rowLast = 3;
+        SourcePreview::TextRows r = SourcePreview::textRows(s);
         QCOMPARE(r.rows, (QStringList{"r2", "r3"}));
         QCOMPARE(r.firstRow, QStringLiteral("head"));
         // A preview stops at row 20 whatever the last row asks for.
         QByteArray many;
         for (int i = 1; i <= 30; ++i)
             many += "row" + QByteArray::number(i) + "\n";
-        r = TextFileReader::readRows(write(QStringLiteral("many.txt"), many), l, 1, INT_MAX, true);
+        s.sourceFileName = write(QStringLiteral("many.txt"), many);
+        s.rowFirst = 1;
+        s.rowLast = INT_MAX;
+        r = SourcePreview::textRows(s);
         QCOMPARE(r.rows.size(), 20);
         QCOMPARE(r.rows.last(), QStringLiteral("row20"));
+        TextFileReader reader;
+        s.setFieldDelimiter(FieldDelimiter::None);
+        const QList<QStringList> values = SourcePreview::values(reader, s, {QStringLiteral(" Field1 ")});
+        QCOMPARE(values.size(), 20);
+        QCOMPARE(values.last(), QStringList{"row20"});
         // A header-only file with the header skipped has no rows.
-        r = TextFileReader::readRows(write(QStringLiteral("header.txt"), "Last;First\r\n"), l, 2, INT_MAX,
-                                  false);
+        s.sourceFileName = write(QStringLiteral("header.txt"), "Last;First\r\n");
+        s.rowFirst = 2;
+        r = SourcePreview::textRows(s);
         QVERIFY(r.rows.isEmpty());
         QCOMPARE(r.firstRow, QStringLiteral("Last;First"));
     }
@@ -210,23 +301,22 @@ private slots:
         QTest::addColumn<QChar>("delimiter");
         QTest::addColumn<int>("rowCount");
         QTest::addColumn<int>("columns");
-        QTest::newRow("mail client csv") << "csv/thunderbird/export.csv" << QChar(',') << 3 << 37;
-        QTest::newRow("mail client tab") << "csv/thunderbird/export.txt" << QChar('\t') << 3 << 37;
-        QTest::newRow("webmail csv") << "csv/roundcube/gmail.csv" << QChar(',') << 2 << 81;
+        QTest::newRow("mail client csv") << "MailClientExport.csv" << QChar(',') << 3 << 37;
+        QTest::newRow("mail client tab") << "MailClientExport.txt" << QChar('\t') << 3 << 37;
+        QTest::newRow("webmail csv") << "WebmailExport.csv" << QChar(',') << 2 << 81;
     }
     void realExports() {
         QFETCH(QString, file);
         QFETCH(QChar, delimiter);
         QFETCH(int, rowCount);
         QFETCH(int, columns);
-        const QString path = QStringLiteral("/work/shared/fixtures/legacy/") + file;
-        if (!QFile::exists(path))
-            QSKIP("shared legacy fixtures are not here");
+        const QString path = fixture(file);
+        QVERIFY2(QFile::exists(path), qPrintable(path));
         const QStringList rows = readAll(path, layout(QStringLiteral("\r\n"), QLatin1Char('"'), delimiter));
         QCOMPARE(rows.size(), rowCount);
-        const QStringList header = TextFileReader::splitRow(rows.at(0), delimiter, QLatin1Char('"'));
+        const QStringList header = TextFieldSplitter::splitToText(rows.at(0), delimiter, QLatin1Char('"'));
         QCOMPARE(header.size(), columns);
-        const QStringList last = TextFileReader::splitRow(rows.last(), delimiter, QLatin1Char('"'));
+        const QStringList last = TextFieldSplitter::splitToText(rows.last(), delimiter, QLatin1Char('"'));
         auto value = [&](const QString& column) { return last.value(header.indexOf(column)); };
         if (columns == 37) {
             QCOMPARE(value(QStringLiteral("Job Title")), QStringLiteral("\"worker\""));
@@ -245,21 +335,30 @@ private slots:
 
     void badInput() {
         const TextLayout l = layout(QStringLiteral("\r\n"), QLatin1Char('"'), QLatin1Char(','));
+        ImportSettings s;
+        s.setFieldDelimiter(FieldDelimiter::Comma);
         // A missing file is a clear error naming it.
+        s.sourceFileName = m_dir.filePath(QStringLiteral("nope.csv"));
         try {
-            TextFileReader::readRows(m_dir.filePath(QStringLiteral("nope.csv")), l, 1, INT_MAX, false);
+            SourcePreview::textRows(s);
             QFAIL("no error for a missing file");
         } catch (const ImportError& e) {
             QVERIFY(e.message().contains(QStringLiteral("nope.csv")));
         }
-        QVERIFY_THROWS_EXCEPTION(ImportError, TextFileReader::readRows(m_dir.path(), l, 1, INT_MAX, false));
+        s.sourceFileName = m_dir.path();
+        QVERIFY_THROWS_EXCEPTION(ImportError, SourcePreview::textRows(s));
         // Binary bytes read as Windows-1252 text without trouble.
         QByteArray binary;
         for (int i = 0; i < 4096; ++i)
             binary.append(char((i * 7919) & 0xFF));
-        const TextFileReader::Rows r =
-            TextFileReader::readRows(write(QStringLiteral("bin.dat"), binary), l, 1, INT_MAX, false);
-        QVERIFY(!r.rows.isEmpty());
+        s.sourceFileName = write(QStringLiteral("bin.dat"), binary);
+        TextFileReader reader;
+        QVERIFY(reader.open(s));
+        int rows = 0;
+        for (reader.firstRow(); !reader.atEnd(); reader.nextRow())
+            ++rows;
+        QVERIFY(rows > 0);
+        QCOMPARE(reader.errorText(), QString());
         // 10,000 columns.
         QStringList cells;
         for (int i = 1; i <= 10000; ++i)

@@ -1,6 +1,6 @@
 // kestrum-tool import, backup and restore, run as the user runs them.
+#include "import/engine/ImportSettings.h"
 #include "import/engine/ImportSpecification.h"
-#include "import/engine/TextFileReader.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -81,13 +81,13 @@ private slots:
             c.setValue(Contact::City, p.at(3));
             c.post();
         }
-        TextFileReader spec;
-        spec.setSourceFileName(path("people.txt"));
-        spec.setFieldDelimiter(fdSemicolon);
-        spec.setMode(imAppend);
-        spec.setDatasetKeys(Contact::RowKeyFields);
-        spec.setMappings(
-            {"Business or Last Name=Field1", "First Name=Field2", "Home Phone=Field3", "City=Field4"});
+        ImportSettings spec;
+        spec.sourceFileName = path("people.txt");
+        spec.setFieldDelimiter(FieldDelimiter::Semicolon);
+        spec.mode = ImportMode::Append;
+        spec.datasetKeys = Contact::RowKeyFields;
+        spec.mappings = {"Business or Last Name=Field1", "First Name=Field2", "Home Phone=Field3",
+                         "City=Field4"};
         ImportSpecification::save(spec, QStringLiteral("People"), path("people.plx"));
         writeFile(path("people.txt"), "Adams;Ed;5;Elsewhere\r\nNewman;Nell;9;Nome\r\n");
     }

@@ -19,8 +19,8 @@ public:
     // `table` is the import's destination, `aux` a second cursor on it for the duplicate look-up.
     ImportErrorReporter(Cursor& table, Cursor& aux);
 
-    // Connects the before-record, after-record, error and cell handlers of an import component.
-    void attach(ImportJob& component);
+    // Connects the before-record, after-record, error and cell handlers of an import.
+    void attach(ImportJob& job);
 
     // A new run: empty list, display suppressed or not, nothing asked yet, no stop.
     void begin(bool suppressDisplay);
@@ -33,6 +33,8 @@ public:
     void writeErrorFile(const QString& fileName);
 
     static QString duplicateText();
+    // "ImportErrors.txt" in the program directory.
+    static QString errorFileName();
 
     void beforeRecord(bool& accept);
     void afterRecord(bool& abort);

@@ -1,5 +1,6 @@
-#include "import/commands/ImportErrorReporter.h"
+#include "import/engine/ImportErrorReporter.h"
 
+#include "common/Paths.h"
 #include "common/Prompt.h"
 #include "common/TextCodec.h"
 #include "import/engine/ImportError.h"
@@ -23,6 +24,10 @@ QString ImportErrorReporter::duplicateText() {
     return QStringLiteral(
         "The record to be imported did not contain a unique combination of First Name, Last "
         "Name, and Phone.  The record was skipped.");
+}
+
+QString ImportErrorReporter::errorFileName() {
+    return programFile(QStringLiteral("ImportErrors.txt"));
 }
 
 void ImportErrorReporter::attach(ImportJob& c) {

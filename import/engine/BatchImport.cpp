@@ -1,0 +1,54 @@
+#include "import/engine/BatchImport.h"
+
+#include "import/engine/ImportError.h"
+#include "import/engine/ImportRegistry.h"
+#include "import/engine/ImportSpecification.h"
+#include "import/engine/SourceReader.h"
+#include "store/engine/Cursor.h"
+
+#include <QDir>
+
+namespace ks {
+
+BatchImport::BatchImport(Cursor& table, Cursor& aux) : m_reporter(table, aux) {
+    m_job.setDataSet(&table);
+    m_job.setReader(ImportRegistry::instance().createReader(SourceFormat::Text));
+    m_job.setAnimatedStatus(false);
+    m_job.setOptions(m_job.options() & ~ImportOptions(ImportOption::ShowMessage));
+    m_reporter.attach(m_job);
+}
+
+void BatchImport::loadSpecification(const QString& fileName) {
+    ImportSpecification::load(m_job.settings(), fileName);
+}
+
+void BatchImport::setFormat(SourceFormat format) {
+    m_job.setReader(ImportRegistry::instance().createReader(format));
+}
+
+void BatchImport::run(const QString& errorFileName) {
+    m_errorFile = errorFileName;
+    // Errors only go to the file.
+    m_reporter.begin(true);
+    m_job.execute();
+    m_reporter.writeErrorFile(errorFileName);
+    if (m_job.result() == ImportResult::Failed)
+        throw ImportError(m_job.errorText().isEmpty()
+                              ? m_job.resultText()
+                              : m_job.resultText() + QLatin1Char(' ') + m_job.errorText());
+}
+
+QString BatchImport::summary() const {
+    const ImportCounters& c = m_job.counters();
+    return QStringLiteral("Processed %1, added %2, updated %3, deleted %4, errors %5.%6")
+        .arg(c.processed)
+        .arg(c.added)
+        .arg(c.updated)
+        .arg(c.deleted)
+        .arg(c.errors)
+        .arg(c.errors ? QStringLiteral(" The errors are listed in ") + QDir::toNativeSeparators(m_errorFile) +
+                            QLatin1Char('.')
+                      : QString());
+}
+
+} // namespace ks

@@ -1,0 +1,130 @@
+// A specification run into the contact table without a window: counters, the error file, the
+// summary line, and the failures that stop it.
+#include "common/ScriptedPrompt.h"
+#include "import/engine/BatchImport.h"
+#include "import/engine/ImportError.h"
+#include "import/engine/ImportSpecification.h"
+#include "store/ContactSchema.h"
+#include "store/engine/Connection.h"
+#include "store/engine/Cursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ks;
+
+class TestBatchImport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Connection> m_conn;
+    std::unique_ptr<Cursor> m_table;
+    std::unique_ptr<Cursor> m_aux;
+    ScriptedPrompt* m_prompt = nullptr;
+
+    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+    QString write(const QString& name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return path(name);
+    }
+    QByteArray read(const QString& name) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    QString city(const QString& last) const {
+        return m_table->locate({Contact::LastName}, {last}) ? m_table->text(Contact::City)
+                                                            : QStringLiteral("<none>");
+    }
+
+private slots:
+    // Adams is in the table; the specification reads "last;first;phone;city" lines of people.txt.
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_prompt = ScriptedPrompt::installNew();
+        m_conn = std::make_unique<Connection>(m_dir->path());
+        m_conn->createTable(Contact::TableFile, Contact::fields(), Contact::indexes());
+        m_table = std::make_unique<Cursor>(*m_conn, Contact::TableFile);
+        m_table->open();
+        m_table->append();
+        m_table->setValue(Contact::LastName, QStringLiteral("Adams"));
+        m_table->setValue(Contact::FirstName, QStringLiteral("Ed"));
+        m_table->setValue(Contact::HomePhone, QStringLiteral("5"));
+        m_table->setValue(Contact::City, QStringLiteral("El Paso"));
+        m_table->post();
+        m_aux = std::make_unique<Cursor>(*m_conn, Contact::TableFile);
+        m_aux->setFieldNames(Contact::auxFieldNames());
+        m_aux->open();
+        ImportSettings spec;
+        spec.sourceFileName =
+            write(QStringLiteral("people.txt"), "Adams;Ed;5;Elsewhere\r\nNewman;Nell;9;Nome\r\n");
+        spec.setFieldDelimiter(FieldDelimiter::Semicolon);
+        spec.datasetKeys = Contact::RowKeyFields;
+        spec.mappings = {QStringLiteral("Business or Last Name=Field1"), QStringLiteral("First Name=Field2"),
+                         QStringLiteral("Home Phone=Field3"), QStringLiteral("City=Field4")};
+        ImportSpecification::save(spec, QStringLiteral("People"), path(QStringLiteral("people.plx")));
+    }
+    void cleanup() {
+        m_aux.reset();
+        m_table.reset();
+        m_conn.reset();
+        Prompt::install(nullptr);
+    }
+
+    void duplicatesGoToTheErrorFile() {
+        BatchImport batch(*m_table, *m_aux);
+        batch.loadSpecification(path(QStringLiteral("people.plx")));
+        const QString errors = path(QStringLiteral("ImportErrors.txt"));
+        batch.run(errors);
+        const ImportCounters& c = batch.counters();
+        QCOMPARE((QList<int>{c.processed, c.added, c.updated, c.deleted, c.errors}),
+                 (QList<int>{2, 1, 0, 0, 1}));
+        QCOMPARE(batch.summary(),
+                 QStringLiteral("Processed 2, added 1, updated 0, deleted 0, errors 1. The errors "
+                                "are listed in ") +
+                     QDir::toNativeSeparators(errors) + QLatin1Char('.'));
+        QCOMPARE(
+            read(QStringLiteral("ImportErrors.txt")),
+            QByteArray("The record to be imported did not contain a unique combination of First Name, Last "
+                       "Name, and Phone.  The record was skipped.\r\nRecord with the error contained:\r\n"
+                       "Business or Last Name = 'Adams'\r\nFirst Name = 'Ed'\r\nPhone = '5'\r\n"));
+        QCOMPARE(city(QStringLiteral("Newman")), QStringLiteral("Nome"));
+        QVERIFY(m_prompt->messages.isEmpty()); // nothing is asked or shown
+    }
+
+    void settingsOverrideTheSpecification() {
+        BatchImport batch(*m_table, *m_aux);
+        batch.loadSpecification(path(QStringLiteral("people.plx")));
+        batch.settings().mode = ImportMode::Update;
+        batch.settings().sourceFileName = write(QStringLiteral("update.txt"), "Adams;Ed;5;Austin\r\n");
+        batch.run(path(QStringLiteral("errors.txt")));
+        QCOMPARE(batch.summary(), QStringLiteral("Processed 1, added 0, updated 1, deleted 0, errors 0."));
+        QCOMPARE(read(QStringLiteral("errors.txt")), QByteArray());
+        QCOMPARE(city(QStringLiteral("Adams")), QStringLiteral("Austin"));
+    }
+
+    void failuresSayWhy() {
+        BatchImport batch(*m_table, *m_aux);
+        QVERIFY_THROWS_EXCEPTION(ImportError, batch.setFormat(SourceFormat::Xml));
+        QVERIFY_THROWS_EXCEPTION(ImportError,
+                                 batch.loadSpecification(qEnvironmentVariable("KESTRUM_FIXTURES") +
+                                                         QStringLiteral("/import/InvalidHex.plx")));
+        batch.loadSpecification(path(QStringLiteral("people.plx")));
+        batch.settings().sourceFileName = path(QStringLiteral("gone.txt"));
+        try {
+            batch.run(path(QStringLiteral("errors.txt")));
+            QFAIL("a missing source ran");
+        } catch (const ImportError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Error of data import. The file ")),
+                     qPrintable(e.message()));
+            QVERIFY(e.message().contains(QStringLiteral("gone.txt")));
+        }
+        QCOMPARE(read(QStringLiteral("errors.txt")), QByteArray()); // written all the same
+        QCOMPARE(m_table->recordCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatchImport)
+#include "tst_batchimport.moc"
