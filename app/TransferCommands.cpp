@@ -8,7 +8,7 @@
 #include "export/dialog/ExportDialog.h" // the dialog keeps a guarded pointer to its window
 #include "export/engine/CsvWriter.h"
 #include "import/wizard/ImportProgressDialog.h"
-#include "import/commands/ContactBackup.h"
+#include "contacts/backup/ContactBackup.h"
 #include "import/commands/ImportCommand.h"
 #include "import/commands/ImportErrorFileDialog.h"
 #include "import/engine/ImportError.h"

@@ -6,7 +6,7 @@
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
 #include "export/engine/CsvWriter.h"
-#include "import/commands/ContactBackup.h"
+#include "contacts/backup/ContactBackup.h"
 #include "import/engine/ImportJob.h"
 #include "import/engine/TextFileReader.h"
 #include "store/ContactSchema.h"

@@ -3,7 +3,7 @@
 
 #include "export/engine/ExportError.h"
 #include "export/engine/CsvWriter.h"
-#include "import/commands/ContactBackup.h"
+#include "contacts/backup/ContactBackup.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"

@@ -2,7 +2,7 @@
 // that are missing and updating those that exist.
 #include "tool/ToolCommand.h"
 
-#include "import/commands/ContactBackup.h"
+#include "contacts/backup/ContactBackup.h"
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportJob.h"
 #include "store/ContactSchema.h"

@@ -6,7 +6,7 @@
 #include "app/KestrumStartup.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
-#include "import/commands/ContactBackup.h"
+#include "contacts/backup/ContactBackup.h"
 #include "import/engine/ImportErrorReporter.h"
 #include "import/engine/ImportSettings.h"
 #include "import/engine/ImportSpecification.h"

@@ -3,7 +3,7 @@
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
 #include "export/engine/CsvWriter.h"
-#include "import/commands/ContactBackup.h"
+#include "contacts/backup/ContactBackup.h"
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportJob.h"
 #include "store/ContactSchema.h"

@@ -1,4 +1,4 @@
-#include "import/commands/ContactBackup.h"
+#include "contacts/backup/ContactBackup.h"
 
 #include "common/Paths.h"
 #include "export/engine/CsvWriter.h"
