@@ -17,9 +17,7 @@ namespace {
 
 void runBackup(const ToolArgs& args) {
     Connection connection(args.directory);
-    if (!connection.tableExists(Contact::TableFile))
-        throw ToolError(Failed, QStringLiteral("There is no contact table \"%1\" in \"%2\".")
-                                    .arg(Contact::TableFile, QDir::toNativeSeparators(args.directory)));
+    requireContactTable(connection, args.directory);
     Cursor aux(connection, Contact::TableFile);
     aux.setFieldNames(Contact::auxFieldNames());
     aux.open();
@@ -28,7 +26,7 @@ void runBackup(const ToolArgs& args) {
     try {
         count = ContactBackup::backup(writer, aux, ContactBackup::fileName());
     } catch (const ExportError& e) {
-        throw ToolError(Failed, e.message());
+        throw ToolError(ExitStatus::Failed, e.message());
     }
     QTextStream(stdout) << QStringLiteral("Backup Complete: %1 contacts processed. (%2)\n")
                                .arg(count)

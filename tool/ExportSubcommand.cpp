@@ -49,7 +49,7 @@ struct Options {
 
 Options readOptions(const QString& path, const Cursor& cursor) {
     if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
-        throw ToolError(Failed, QStringLiteral("Cannot read the options file \"%1\".").arg(QDir::toNativeSeparators(path)));
+        throw ToolError(ExitStatus::Failed, QStringLiteral("Cannot read the options file \"%1\".").arg(QDir::toNativeSeparators(path)));
     Options o;
     ExportOptionsFile::Values v;
     v.setFormats(o.formats);
@@ -62,7 +62,7 @@ Options readOptions(const QString& path, const Cursor& cursor) {
         const int number = ini.readInteger(QStringLiteral("General"), QStringLiteral("ExportType"), -1);
         o.kind = fileKind(ExportRegistry::instance().kind(number));
         if (!o.kind)
-            throw ToolError(Failed, QStringLiteral("The options file names the kind \"%1\", which kestrum-tool can't "
+            throw ToolError(ExitStatus::Failed, QStringLiteral("The options file names the kind \"%1\", which kestrum-tool can't "
                                                    "write; give --kind (%2).")
                                         .arg(ExportRegistry::captionOf(number).isEmpty()
                                                  ? QString::number(number)
@@ -82,19 +82,17 @@ void runExport(const ToolArgs& args) {
     if (args.has(QStringLiteral("kind"))) {
         kind = fileKind(ExportRegistry::instance().kindByName(args.value(QStringLiteral("kind"))));
         if (!kind)
-            throw ToolError(Usage, QStringLiteral("export: unknown kind '%1'; the kinds are: %2.")
+            throw ToolError(ExitStatus::Usage, QStringLiteral("export: unknown kind '%1'; the kinds are: %2.")
                                        .arg(args.value(QStringLiteral("kind")), kindNames()));
     } else if (!args.has(QStringLiteral("options"))) {
-        throw ToolError(Usage, QStringLiteral("export: --kind is needed (%1).").arg(kindNames()));
+        throw ToolError(ExitStatus::Usage, QStringLiteral("export: --kind is needed (%1).").arg(kindNames()));
     }
     const QString outFile = args.value(QStringLiteral("out"));
     if (outFile.isEmpty())
-        throw ToolError(Usage, QStringLiteral("export: --out FILE is needed."));
+        throw ToolError(ExitStatus::Usage, QStringLiteral("export: --out FILE is needed."));
 
     Connection connection(args.directory);
-    if (!connection.tableExists(Contact::TableFile))
-        throw ToolError(Failed, QStringLiteral("There is no contact table \"%1\" in \"%2\".")
-                                    .arg(Contact::TableFile, QDir::toNativeSeparators(args.directory)));
+    requireContactTable(connection, args.directory);
     Cursor cursor(connection, Contact::TableFile);
     cursor.open();
 
@@ -104,7 +102,7 @@ void runExport(const ToolArgs& args) {
     if (kind)
         options.kind = kind;
     if (!options.kind)
-        throw ToolError(Usage, QStringLiteral("export: the options file names no kind; give --kind (%1).").arg(kindNames()));
+        throw ToolError(ExitStatus::Usage, QStringLiteral("export: the options file names no kind; give --kind (%1).").arg(kindNames()));
     if (options.fields.isEmpty())
         options.fields = Contact::auxFieldNames(); // the contact's own fields, not the selection mark
 
@@ -113,7 +111,7 @@ void runExport(const ToolArgs& args) {
     if (args.has(QStringLiteral("category"))) {
         const QString category = args.value(QStringLiteral("category"));
         if (!cursor.table()->distinctValues(Contact::Category).contains(category))
-            throw ToolError(Failed, QStringLiteral("There is no category \"%1\" in the contact table.").arg(category));
+            throw ToolError(ExitStatus::Failed, QStringLiteral("There is no category \"%1\" in the contact table.").arg(category));
         cursor.setFilter(Filter::equals(Contact::Category, category));
         cursor.setFiltered(true);
     }
@@ -130,7 +128,7 @@ void runExport(const ToolArgs& args) {
     try {
         writer->execute();
     } catch (const ExportError& e) {
-        throw ToolError(Failed, e.message());
+        throw ToolError(ExitStatus::Failed, e.message());
     }
     QTextStream(stdout) << QStringLiteral("Exported %1 contact(s) to %2 (%3).\n")
                                .arg(count)

@@ -48,12 +48,12 @@ ImportRequest readRequest(const ToolArgs& args) {
     ImportRequest r;
     r.spec = args.value(QStringLiteral("spec"));
     if (r.spec.isEmpty())
-        throw ToolError(Usage, QStringLiteral("import: --spec FILE.plx is needed."));
+        throw ToolError(ExitStatus::Usage, QStringLiteral("import: --spec FILE.plx is needed."));
     const QString formatName =
         args.has(QStringLiteral("format")) ? args.value(QStringLiteral("format")) : QStringLiteral("text");
     r.format = ImportRegistry::instance().formatByName(formatName);
     if (!r.format || !r.format->hasReader())
-        throw ToolError(Usage, QStringLiteral("import: unknown format '%1'; the formats are: %2.")
+        throw ToolError(ExitStatus::Usage, QStringLiteral("import: unknown format '%1'; the formats are: %2.")
                                    .arg(formatName, readableFormats()));
     if (args.has(QStringLiteral("mode"))) {
         const QString m = args.value(QStringLiteral("mode")).toLower();
@@ -61,7 +61,7 @@ ImportRequest readRequest(const ToolArgs& args) {
             if (name == m)
                 r.mode = value;
         if (!r.mode)
-            throw ToolError(Usage, QStringLiteral("import: unknown mode '%1'; the modes are: append update "
+            throw ToolError(ExitStatus::Usage, QStringLiteral("import: unknown mode '%1'; the modes are: append update "
                                                   "appendupdate delete copy.")
                                        .arg(args.value(QStringLiteral("mode"))));
     }
@@ -73,12 +73,10 @@ ImportRequest readRequest(const ToolArgs& args) {
 void runImport(const ToolArgs& args) {
     const ImportRequest request = readRequest(args);
     if (!QFileInfo(request.spec).isFile())
-        throw ToolError(Failed, QStringLiteral("Cannot read the specification \"%1\".")
+        throw ToolError(ExitStatus::Failed, QStringLiteral("Cannot read the specification \"%1\".")
                                     .arg(QDir::toNativeSeparators(request.spec)));
     Connection connection(args.directory);
-    if (!connection.tableExists(Contact::TableFile))
-        throw ToolError(Failed, QStringLiteral("There is no contact table \"%1\" in \"%2\".")
-                                    .arg(Contact::TableFile, QDir::toNativeSeparators(args.directory)));
+    requireContactTable(connection, args.directory);
     Cursor table(connection, Contact::TableFile);
     table.open();
     Cursor aux(connection, Contact::TableFile);
@@ -95,7 +93,7 @@ void runImport(const ToolArgs& args) {
             batch.settings().mode = *request.mode;
         batch.run();
     } catch (const ImportError& e) {
-        throw ToolError(Failed, e.message());
+        throw ToolError(ExitStatus::Failed, e.message());
     }
     QTextStream(stdout) << batch.summary() << '\n';
 }

@@ -19,13 +19,11 @@ namespace {
 
 void runRestore(const ToolArgs& args) {
     Connection connection(args.directory);
-    if (!connection.tableExists(Contact::TableFile))
-        throw ToolError(Failed, QStringLiteral("There is no contact table \"%1\" in \"%2\".")
-                                    .arg(Contact::TableFile, QDir::toNativeSeparators(args.directory)));
+    requireContactTable(connection, args.directory);
     const QString file = ContactBackup::fileName();
     if (!QFileInfo(file).isFile())
         throw ToolError(
-            Failed, QStringLiteral("There is no backup file \"%1\".").arg(QDir::toNativeSeparators(file)));
+            ExitStatus::Failed, QStringLiteral("There is no backup file \"%1\".").arg(QDir::toNativeSeparators(file)));
     Cursor table(connection, Contact::TableFile);
     table.open();
     ImportJob reader;
@@ -41,11 +39,11 @@ void runRestore(const ToolArgs& args) {
     try {
         reader.execute();
     } catch (const ImportError& e) {
-        throw ToolError(Failed, e.message());
+        throw ToolError(ExitStatus::Failed, e.message());
     }
     err.flush();
     if (reader.result() == ImportResult::Failed)
-        throw ToolError(Failed, reader.resultText() + QLatin1Char(' ') + reader.errorText());
+        throw ToolError(ExitStatus::Failed, reader.resultText() + QLatin1Char(' ') + reader.errorText());
     const ImportCounters& c = reader.counters();
     QTextStream(stdout) << QStringLiteral("Restored from %1: %2 added, %3 updated, %4 errors.\n")
                                .arg(QDir::toNativeSeparators(file))
@@ -53,7 +51,7 @@ void runRestore(const ToolArgs& args) {
                                .arg(c.updated)
                                .arg(c.errors);
     if (c.errors)
-        throw ToolError(Failed,
+        throw ToolError(ExitStatus::Failed,
                         QStringLiteral("%1 row(s) of the backup could not be restored.").arg(c.errors));
 }
 

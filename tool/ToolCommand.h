@@ -7,21 +7,25 @@
 #include <exception>
 #include <functional>
 
+namespace ks {
+class Connection;
+}
+
 namespace ks::tool {
 
 // Exit statuses: 0 done, 1 the work failed, 2 the command line was wrong.
-enum Status { Ok = 0, Failed = 1, Usage = 2 };
+enum class ExitStatus { Ok = 0, Failed = 1, Usage = 2 };
 
 // Ends a subcommand with a message on stderr and its status.
 class ToolError : public std::exception {
 public:
-    ToolError(Status status, const QString& message) : m_status(status), m_message(message) {}
-    Status status() const { return m_status; }
+    ToolError(ExitStatus status, const QString& message) : m_status(status), m_message(message) {}
+    ExitStatus status() const { return m_status; }
     QString message() const { return m_message; }
     const char* what() const noexcept override { return "kestrum-tool error"; }
 
 private:
-    Status m_status;
+    ExitStatus m_status;
     QString m_message;
 };
 
@@ -58,6 +62,9 @@ public:
     static QList<ToolCommand>& commands();
     static const ToolCommand* find(const QString& name);
 };
+
+// Stops with "There is no contact table ..." (failed) unless the program directory has one.
+void requireContactTable(const Connection& connection, const QString& directory);
 
 struct ToolRegistration {
     explicit ToolRegistration(ToolCommand (*make)()) { ToolRegistry::commands() << make(); }

@@ -13,18 +13,6 @@
 
 namespace ks::tool {
 
-QList<ToolCommand>& ToolRegistry::commands() {
-    static QList<ToolCommand> list;
-    return list;
-}
-
-const ToolCommand* ToolRegistry::find(const QString& name) {
-    for (const ToolCommand& c : commands())
-        if (c.name == name)
-            return &c;
-    return nullptr;
-}
-
 namespace {
 
 QTextStream& out() {
@@ -79,7 +67,7 @@ void printHelp(QTextStream& s) {
 }
 
 [[noreturn]] void usage(const QString& message) {
-    throw ToolError(Usage, message + QStringLiteral("\nTry 'kestrum-tool --help'."));
+    throw ToolError(ExitStatus::Usage, message + QStringLiteral("\nTry 'kestrum-tool --help'."));
 }
 
 // "--name value", "--name=value" or "--switch"; anything else is a usage error.
@@ -117,14 +105,14 @@ ToolArgs parseOptions(const ToolCommand& c, const QStringList& args) {
     return parsed;
 }
 
-int run(const QStringList& args) {
+ExitStatus run(const QStringList& args) {
     QString dir;
     int i = 0;
     for (; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             printHelp(out());
-            return Ok;
+            return ExitStatus::Ok;
         }
         if (arg == QLatin1String("--dir")) {
             if (i + 1 >= args.size())
@@ -146,19 +134,19 @@ int run(const QStringList& args) {
     const QStringList rest = args.mid(i + 1);
     if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
         printCommandHelp(out(), *command);
-        return Ok;
+        return ExitStatus::Ok;
     }
     ToolArgs parsed = parseOptions(*command, rest);
 
     // The directory must be there: a mistyped --dir must not become a fresh, empty address book.
     if (!dir.isEmpty()) {
         if (!QFileInfo(dir).isDir())
-            throw ToolError(Failed, QStringLiteral("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(dir)));
+            throw ToolError(ExitStatus::Failed, QStringLiteral("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(dir)));
         setProgramDirectory(QDir(dir).absolutePath());
     }
     parsed.directory = programDirectory();
     command->run(parsed);
-    return Ok;
+    return ExitStatus::Ok;
 }
 
 } // namespace
@@ -169,7 +157,7 @@ int main(int argc, char** argv) {
     using namespace ks::tool;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kestrum-tool"));
-    int status = Ok;
+    ExitStatus status = ExitStatus::Ok;
     try {
         status = run(QCoreApplication::arguments().mid(1));
     } catch (const ToolError& e) {
@@ -177,12 +165,12 @@ int main(int argc, char** argv) {
         status = e.status();
     } catch (const ks::EngineError& e) {
         err() << "kestrum-tool: " << e.message() << "\n";
-        status = Failed;
+        status = ExitStatus::Failed;
     } catch (const std::exception& e) {
         err() << "kestrum-tool: " << QString::fromUtf8(e.what()) << "\n";
-        status = Failed;
+        status = ExitStatus::Failed;
     }
     out().flush();
     err().flush();
-    return status;
+    return static_cast<int>(status);
 }
