@@ -12,7 +12,7 @@ namespace ks {
 
 BatchImport::BatchImport(Cursor& table, Cursor& aux) : m_reporter(table, aux) {
     m_job.setDataSet(&table);
-    m_job.setReader(ImportRegistry::instance().createReader(SourceFormat::Text));
+    setFormat(SourceFormat::Text);
     m_job.setAnimatedStatus(false);
     m_job.setOptions(m_job.options() & ~ImportOptions(ImportOption::ShowMessage));
     m_reporter.attach(m_job);
@@ -23,7 +23,10 @@ void BatchImport::loadSpecification(const QString& fileName) {
 }
 
 void BatchImport::setFormat(SourceFormat format) {
-    m_job.setReader(ImportRegistry::instance().createReader(format));
+    const ImportRegistry& registry = ImportRegistry::instance();
+    m_job.setReader(registry.createReader(format));
+    // A specification without a source file name reads the format's default file, "Pellax.TXT".
+    m_job.settings().sourceFileName = QStringLiteral("Pellax") + registry.format(format)->extension;
 }
 
 void BatchImport::run(const QString& errorFileName) {
