@@ -3,6 +3,9 @@
 #include "app/ContactGridModel.h"
 #include "app/GridLayoutFile.h"
 #include "app/GridSelection.h"
+#include "store/ContactSchema.h"
+#include "store/engine/Connection.h"
+#include "store/engine/Cursor.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>

@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "store/JobFrame.h"
 #include "store/ContactStore.h"
+#include "support/ui/WidgetDriver.h"
 #include "store/engine/EngineError.h"
 
 #include <QAction>
@@ -53,10 +54,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-    }
+    void cleanup() { kstest::verifyNoVisibleWindow(); }
 
     void titleClicksSortAndReverse() {
         Running r;
