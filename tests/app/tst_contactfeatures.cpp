@@ -180,7 +180,9 @@ private slots:
             click(form, "btnExit");
         });
         r.find<QAction>("popAdd")->trigger();
-        QCOMPARE(shownAfterFirstSave, QStringList{ContactEditDialog::duplicateKeyMessage()});
+        QCOMPARE(shownAfterFirstSave,
+                 QStringList{"You have entered the same Business or Last Name, First Name, and Primary Phone as an "
+                             "existing entry.  Please correct this and Save again."});
         QVERIFY(openAfterFirstSave);
         QCOMPARE(r.home.prompt->messages.size(), 1);
         QCOMPARE(r.table().size(), 8);

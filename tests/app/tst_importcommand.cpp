@@ -7,7 +7,6 @@
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "contacts/backup/ContactBackup.h"
-#include "import/engine/ImportErrorReporter.h"
 #include "import/engine/ImportSettings.h"
 #include "import/engine/ImportSpecification.h"
 #include "import/wizard/ImportWizardDialog.h"
@@ -46,7 +45,9 @@ void runWizardToEnd() {
     });
 }
 
-const QString duplicateText = ImportErrorReporter::duplicateText();
+// What the error file and the question say of a contact that is already there.
+const QString duplicateText = QStringLiteral("The record to be imported did not contain a unique combination of "
+                                             "First Name, Last Name, and Phone.  The record was skipped.");
 
 QStringList entry(const QString& text, const QString& last, const QString& first, const QString& phone) {
     return {text, "Record with the error contained:", "Business or Last Name = '" + last + "'",

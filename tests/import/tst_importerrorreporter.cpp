@@ -31,7 +31,10 @@ private slots:
         const QStringList tail{"Record with the error contained:", "Business or Last Name = 'O'Neil; Sons'",
                                "First Name = 'Zo\u00eb'", "Phone = '555'"};
         QTest::newRow("duplicate key") << "7057 Duplicate key in Kestrum95.ADT"
-                                       << QStringList{ImportErrorReporter::duplicateText()} + tail;
+                                       << QStringList{"The record to be imported did not contain a unique "
+                                                      "combination of First Name, Last Name, and Phone.  The "
+                                                      "record was skipped."} +
+                                              tail;
         QTest::newRow("other failure")
             << "\"x\" is not a valid value for the field City."
             << QStringList{"\"x\" is not a valid value for the field City."} + tail;
