@@ -65,6 +65,7 @@ private slots:
         Cursor c(conn, Contact::TableFile);
         c.open();
         ContactGridModel model(c);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setColumns(GridLayoutFile::builtInColumns());
         QItemSelectionModel sm(&model);
         GridSelection sel(model, sm);

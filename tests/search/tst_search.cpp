@@ -51,6 +51,7 @@ class TestSearch : public kstest::ContactStoreTestCase {
     Q_OBJECT
     FakeMainWindow* host = nullptr;
     SearchDialog* dlg = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> matchModelTester;
 
     void search(const QString& text) {
         auto* edit = child<QLineEdit>(dlg, "txtSearch");
@@ -86,8 +87,11 @@ private slots:
         host = new FakeMainWindow(*g);
         host->copyCategoryList();
         dlg = new SearchDialog(*g, *host, *host, *host, host->jobFrame(), gridColumns());
+        matchModelTester = std::make_unique<QAbstractItemModelTester>(
+            &dlg->matchModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
     void cleanup() {
+        matchModelTester.reset();
         delete dlg;
         delete host;
         closeStore();
@@ -95,7 +99,6 @@ private slots:
     }
 
     void listsOneRowPerRecordWithTheGridColumns() {
-        QAbstractItemModelTester tester(&dlg->matchModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         dlg->show();
         search(QStringLiteral("springfield"));
         QCOMPARE(child<QLabel>(dlg, "lblMatching")->text(), QStringLiteral("1 of 13"));
