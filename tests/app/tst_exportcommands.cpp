@@ -9,9 +9,9 @@
 #include "export/dialog/ExportDialog.h"
 #include "export/engine/ExportRegistry.h"
 #include "store/ContactStore.h"
-#include "support/ui/WidgetDriver.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "app/MainWindow.h"
 #include "store/JobFrame.h"
 #include "store/ContactStore.h"
-#include "support/ui/WidgetDriver.h"
 #include "store/engine/EngineError.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QAction>
 #include <QApplication>

@@ -15,10 +15,10 @@ namespace kstest {
 
 // One contact for a fixture table: the fields a test cares about, the rest empty.
 struct Person {
-    Person(QString l, QString f = {}, QString p = {}, QString cat = {}, QString fl = QStringLiteral("N"), QString ci = {},
-           QString em = {}, QString w = {})
-        : last(std::move(l)), first(std::move(f)), phone(std::move(p)), category(std::move(cat)), flag(std::move(fl)),
-          city(std::move(ci)), email(std::move(em)), web(std::move(w)) {}
+    Person(QString l, QString f = {}, QString p = {}, QString cat = {}, QString fl = QStringLiteral("N"),
+           QString ci = {}, QString em = {}, QString w = {})
+        : last(std::move(l)), first(std::move(f)), phone(std::move(p)), category(std::move(cat)),
+          flag(std::move(fl)), city(std::move(ci)), email(std::move(em)), web(std::move(w)) {}
     QString last, first, phone, category, flag, city, email, web;
 };
 

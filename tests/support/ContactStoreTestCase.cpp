@@ -28,7 +28,9 @@ void ContactStoreTestCase::closeStore() {
     prompt = nullptr;
 }
 
-ks::Cursor& ContactStoreTestCase::cur() { return *g->contacts(); }
+ks::Cursor& ContactStoreTestCase::cur() {
+    return *g->contacts();
+}
 
 ks::RowId ContactStoreTestCase::idOf(const QString& lastName) {
     return cur().table()->findRows({ks::Contact::LastName}, {lastName}, ks::Filter()).value(0);

@@ -4,9 +4,9 @@
 
 namespace kstest {
 
+using ks::Cursor;
 using ks::FieldDef;
 using ks::FieldType;
-using ks::Cursor;
 
 namespace {
 const QList<FieldDef> kFields{

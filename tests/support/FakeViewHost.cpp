@@ -22,14 +22,18 @@ void FakeViewHost::setCategoryText(const QString& text) {
         cur.first();
 }
 
-void FakeViewHost::selectAllCategories() { setCategoryText(ks::Contact::AllCategories); }
+void FakeViewHost::selectAllCategories() {
+    setCategoryText(ks::Contact::AllCategories);
+}
 
 void FakeViewHost::selectRowId(ks::RowId id) {
     if (id != 0 && !selection.contains(id))
         selection << id;
 }
 
-void FakeViewHost::selectCurrentRow() { selectRowId(cur.recordCount() > 0 ? cur.currentRowId() : 0); }
+void FakeViewHost::selectCurrentRow() {
+    selectRowId(cur.recordCount() > 0 ? cur.currentRowId() : 0);
+}
 
 QStringList FakeViewHost::selectedNames() const {
     QStringList out;

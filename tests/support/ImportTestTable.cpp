@@ -31,9 +31,11 @@ QList<IndexDef> peopleIndexes() {
 
 } // namespace
 
-ImportTestTable::ImportTestTable() : TemporaryTable(QStringLiteral("People.ADT"), peopleFields(), peopleIndexes()) {}
+ImportTestTable::ImportTestTable()
+    : TemporaryTable(QStringLiteral("People.ADT"), peopleFields(), peopleIndexes()) {}
 
-void ImportTestTable::add(const QString& last, const QString& first, const QString& phone, const QString& city) {
+void ImportTestTable::add(const QString& last, const QString& first, const QString& phone,
+                          const QString& city) {
     ks::Cursor& c = cursor();
     c.append();
     c.setValue(QStringLiteral("Last"), last);

@@ -12,7 +12,8 @@ class ImportTestTable : public TemporaryTable {
 public:
     ImportTestTable();
 
-    void add(const QString& last, const QString& first, const QString& phone, const QString& city = QString());
+    void add(const QString& last, const QString& first, const QString& phone,
+             const QString& city = QString());
     // Every record as "Last|First|Phone|City", in natural order.
     QStringList rows();
     // One field of every record, as text.

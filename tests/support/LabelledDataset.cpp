@@ -11,6 +11,8 @@ void LabelledDataset::setLabel(const QString& field, const QString& label) {
     m_defs[fieldIndex(field)].displayLabel = label;
 }
 
-void LabelledDataset::setVisible(const QString& field, bool on) { m_defs[fieldIndex(field)].visible = on; }
+void LabelledDataset::setVisible(const QString& field, bool on) {
+    m_defs[fieldIndex(field)].visible = on;
+}
 
 } // namespace kstest

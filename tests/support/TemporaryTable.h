@@ -12,7 +12,8 @@ namespace kstest {
 // cursor of its own. The directory goes with the object.
 class TemporaryTable {
 public:
-    TemporaryTable(const QString& fileName, const QList<ks::FieldDef>& fields, const QList<ks::IndexDef>& indexes);
+    TemporaryTable(const QString& fileName, const QList<ks::FieldDef>& fields,
+                   const QList<ks::IndexDef>& indexes);
 
     ks::Connection& connection() { return *m_connection; }
     ks::Cursor& cursor() { return *m_cursor; }

@@ -31,7 +31,9 @@ void FakeMainWindow::setCategoryText(const QString& text) {
     selectCurrentRow();
 }
 
-void FakeMainWindow::copyCategoryList() { categoryBox = g.categoryList(); }
+void FakeMainWindow::copyCategoryList() {
+    categoryBox = g.categoryList();
+}
 
 void FakeMainWindow::setRowsSelected(const QVector<ks::RowId>& ids, bool selected) {
     for (ks::RowId id : ids) {

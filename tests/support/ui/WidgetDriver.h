@@ -23,7 +23,9 @@ template <class T> T* child(const QObject* parent, QAnyStringView name) {
         noSuchChild(parent, T::staticMetaObject.className(), text);
     return found;
 }
-template <class T> T* child(const QObject& parent, QAnyStringView name) { return child<T>(&parent, name); }
+template <class T> T* child(const QObject& parent, QAnyStringView name) {
+    return child<T>(&parent, name);
+}
 
 // A left click on the named button (push, radio, check or tool button).
 void click(const QWidget* parent, QAnyStringView button);
