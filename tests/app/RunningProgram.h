@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -69,11 +70,8 @@ public:
         QTest::mouseClick(w->grid().viewport(), Qt::LeftButton, mods, r.center());
     }
     void clickTitle(const QString& field) const { emit w->grid().horizontalHeader()->sectionClicked(column(field)); }
-    void chooseCategory(const QString& text) const {
-        QComboBox& box = w->categoryBox();
-        box.setCurrentIndex(box.findText(text));
-    }
-    template <class T> T* find(const char* name) const { return w->findChild<T*>(QLatin1String(name)); }
+    void chooseCategory(const QString& text) const { choose(&w->categoryBox(), text); }
+    template <class T> T* find(const char* name) const { return child<T>(w, name); }
 
     ks::KestrumStartup s;
     ks::MainWindow* w = nullptr;

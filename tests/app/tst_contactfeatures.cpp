@@ -10,6 +10,8 @@
 #include "contacts/ContactEditDialog.h"
 #include "store/ContactStore.h"
 #include "store/engine/Table.h"
+#include "support/ui/ModalScript.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,14 +21,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-#include <functional>
 
 using namespace ks;
 using kstest::AppHome;
+using kstest::child;
+using kstest::click;
 using kstest::Person;
+using kstest::retype;
+using kstest::whenShown;
 
 namespace {
 
@@ -50,21 +54,10 @@ struct Running : kstest::PreparedHome, kstest::RunningProgram {
         std::sort(out.begin(), out.end());
         return out;
     }
-    QStringList categoryBoxList() const {
-        QStringList out;
-        for (int i = 0; i < w->categoryBox().count(); ++i)
-            out << w->categoryBox().itemText(i);
-        return out;
-    }
+    QStringList categoryBoxList() const { return kstest::itemTexts(&w->categoryBox()); }
     void doubleClickRow(const QString& first) const {
         const QRect r = w->grid().visualRect(model().index(rowOf(first), column(Contact::FirstName)));
         QTest::mouseDClick(w->grid().viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-    }
-    template <class T> T* find(const char* name) const {
-        T* found = w->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
     }
     ContactEditDialog* editDialog() const { return find<ContactEditDialog>("TKestrumEditForm"); }
     SearchDialog* searchDialog() const { return find<SearchDialog>("TfrmSearch"); }
@@ -82,46 +75,13 @@ struct Running : kstest::PreparedHome, kstest::RunningProgram {
     }
 };
 
-// Runs the user's side of a modal dialog once it is up; a dialog the steps left open is closed
-// so that a failing check can't hang the test.
-void whenShown(QDialog* dialog, std::function<void()> steps) {
-    QTimer::singleShot(0, dialog, [dialog, steps] {
-        if (dialog->isVisible())
-            steps();
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
-template <class T> T* child(QWidget* parent, const char* name) {
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
-void click(QWidget* parent, const char* button) { QTest::mouseClick(child<QPushButton>(parent, button), Qt::LeftButton); }
-void retype(QWidget* parent, const char* edit, const QString& text) {
-    auto* e = child<QLineEdit>(parent, edit);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-}
-void typeCategory(QWidget* parent, const char* box, const QString& text) {
-    QLineEdit* e = child<QComboBox>(parent, box)->lineEdit();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
-
 } // namespace
 
 class TestContactFeatures : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-    }
+    void cleanup() { kstest::verifyNoVisibleWindow(); }
 
     // Each place of a command runs it: the toolbar, the menus and the grid pop-up all follow one
     // enabled state, which the handler switches on.
@@ -152,7 +112,7 @@ private slots:
         ContactEditDialog* form = r.editDialog();
         whenShown(form, [form] {
             retype(form, "edtLastName", "Fisher");
-            typeCategory(form, "cmbCategory", "Garden");
+            retype(form, "cmbCategory", "Garden");
             click(form, "btnSave");
             click(form, "btnExit");
         });
@@ -220,7 +180,9 @@ private slots:
             click(form, "btnExit");
         });
         r.find<QAction>("popAdd")->trigger();
-        QCOMPARE(shownAfterFirstSave, QStringList{ContactEditDialog::duplicateKeyMessage()});
+        QCOMPARE(shownAfterFirstSave,
+                 QStringList{"You have entered the same Business or Last Name, First Name, and Primary Phone as an "
+                             "existing entry.  Please correct this and Save again."});
         QVERIFY(openAfterFirstSave);
         QCOMPARE(r.home.prompt->messages.size(), 1);
         QCOMPARE(r.table().size(), 8);
@@ -334,7 +296,7 @@ private slots:
         whenShown(dlg, [&] {
             child<QLineEdit>(dlg, "txtSearch")->setText("jones");
             click(dlg, "btnStartSearch");
-            typeCategory(dlg, "cmbChangeToCategory", "Club");
+            retype(dlg, "cmbChangeToCategory", "Club");
             click(dlg, "btnMoveMatches");
             boxWhileOpen = r.categoryBoxList();
             click(dlg, "btnClose");

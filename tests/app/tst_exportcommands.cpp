@@ -11,6 +11,7 @@
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 
 using namespace ks;
 using kstest::AppHome;
+using kstest::child;
 using kstest::Person;
 
 namespace {
@@ -76,13 +78,6 @@ QString firstKindButton() {
     return QStringLiteral("rbExportType%1").arg(int(firstKind().kindNumber));
 }
 QString freshFileName() { return QStringLiteral("KestrumExport.") + firstKind().extension; }
-
-template <typename T> T* child(QWidget& parent, const QString& name) {
-    T* w = parent.findChild<T*>(name);
-    if (!w)
-        qFatal("no widget %s", qPrintable(name));
-    return w;
-}
 
 ExportDialog* exportWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -138,10 +133,7 @@ class TestExportCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-    }
+    void cleanup() { kstest::verifyNoVisibleWindow(); }
 
     // Three rows of a sorted category, exported to CSV; the window comes back as it was, and the
     // options come back in the next run of the program.

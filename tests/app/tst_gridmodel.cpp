@@ -3,6 +3,9 @@
 #include "app/ContactGridModel.h"
 #include "app/GridLayoutFile.h"
 #include "app/GridSelection.h"
+#include "store/ContactSchema.h"
+#include "store/engine/Connection.h"
+#include "store/engine/Cursor.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
@@ -62,6 +65,7 @@ private slots:
         Cursor c(conn, Contact::TableFile);
         c.open();
         ContactGridModel model(c);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setColumns(GridLayoutFile::builtInColumns());
         QItemSelectionModel sm(&model);
         GridSelection sel(model, sm);

@@ -7,12 +7,13 @@
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "contacts/backup/ContactBackup.h"
-#include "import/engine/ImportErrorReporter.h"
 #include "import/engine/ImportSettings.h"
 #include "import/engine/ImportSpecification.h"
 #include "import/wizard/ImportWizardDialog.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
+#include "support/ui/ModalScript.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,12 +21,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
-#include <functional>
 
 using namespace ks;
 using kstest::AppHome;
+using kstest::click;
+using kstest::onModal;
 using kstest::Person;
 
 namespace {
@@ -34,44 +35,19 @@ const QList<Person> people = {{"Smith", "Al", "1", "Work", "N", "Boston"},
                               {"Jones", "Cy", "3", "Friends", "N", "Chicago"},
                               {"Adams", "Ed", "5", "Work", "N", "El Paso"}};
 
-// Runs `script` on the next modal window that opens, while its exec() runs.
-void onModal(std::function<void(QWidget*)> script) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, script] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        script(w);
-        if (QTest::currentTestFailed() && w->isVisible())
-            if (auto* dialog = qobject_cast<QDialog*>(w))
-                dialog->done(QDialog::Rejected);
-    });
-    timer->start();
-}
-
-void clickChild(QWidget* w, const char* name) {
-    auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    if (!b)
-        qFatal("no widget %s", name);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 // The wizard opens on the remembered settings; go straight to the last step and import.
 void runWizardToEnd() {
     onModal([](QWidget* w) {
         auto* wizard = qobject_cast<ImportWizardDialog*>(w);
         QVERIFY(wizard);
         wizard->goToStep(ImportWizardDialog::kSteps);
-        clickChild(w, "btnExecute");
+        click(w, "btnExecute");
     });
 }
 
-QString dupText() {
-    return ImportErrorReporter::duplicateText();
-}
+// What the error file and the question say of a contact that is already there.
+const QString duplicateText = QStringLiteral("The record to be imported did not contain a unique combination of "
+                                             "First Name, Last Name, and Phone.  The record was skipped.");
 
 QStringList entry(const QString& text, const QString& last, const QString& first, const QString& phone) {
     return {text, "Record with the error contained:", "Business or Last Name = '" + last + "'",
@@ -125,8 +101,7 @@ private slots:
     }
     void cleanup() {
         m_home.reset();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        kstest::verifyNoVisibleWindow();
     }
 
     // Two rows of the source repeat existing contacts; one is new. What the user answers decides
@@ -154,15 +129,15 @@ private slots:
         rememberSettings("Smith;Al;1;Work;N\r\nJones;Cy;3;Friends;N\r\nNewman;Nell;9;Pals;N\r\n");
         Running r(*m_home);
         r.w->setSaveImportErrorsToFile(saveToFile);
-        r.w->categoryBox().setCurrentIndex(r.w->categoryBox().findText(QStringLiteral("Work")));
+        r.chooseCategory(QStringLiteral("Work"));
         for (int a : answers)
             m_home->prompt->answers << (a ? Prompt::Answer::Yes : Prompt::Answer::No);
         m_home->prompt->messages.clear();
         runWizardToEnd();
         r.run(Command::Import);
 
-        const QStringList first = entry(dupText(), "Smith", "Al", "1");
-        const QStringList second = entry(dupText(), "Jones", "Cy", "3");
+        const QStringList first = entry(duplicateText, "Smith", "Al", "1");
+        const QStringList second = entry(duplicateText, "Jones", "Cy", "3");
         const QStringList expectedFile = entries == 2 ? first + second : first;
         QCOMPARE(errorFile(), expectedFile);
         QCOMPARE(r.lastNames().contains(QStringLiteral("Newman/Nell")), newImported);
@@ -171,7 +146,7 @@ private slots:
         QStringList messages = m_home->prompt->messages;
         QCOMPARE(messages.size(), shown);
         if (shown > 0)
-            QCOMPARE(messages.at(0), dupText() +
+            QCOMPARE(messages.at(0), duplicateText +
                                          "\n\nRecord with the error contained:\n"
                                          "Business or Last Name = 'Smith'\nFirst Name = 'Al'\nPhone = '1'\n"
                                          "Continue Import?");
@@ -193,7 +168,7 @@ private slots:
         rememberSettings("Newman;Nell;9;Pals;N\r\n");
         m_home->write(QStringLiteral("ImportErrors.txt"), "old\r\n");
         Running r(*m_home);
-        onModal([](QWidget* w) { clickChild(w, "btnExecute"); }); // "Cancel" on the first step
+        onModal([](QWidget* w) { click(w, "btnExecute"); }); // "Cancel" on the first step
         r.run(Command::Import);
         QCOMPARE(m_home->read(QStringLiteral("ImportErrors.txt")), QByteArray());
         QCOMPARE(r.lastNames().size(), 3);
@@ -214,7 +189,7 @@ private slots:
             QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblFolder"))->text(),
                      QDir::toNativeSeparators(m_home->dir.path()));
             check->setChecked(true);
-            clickChild(w, "btnOK");
+            click(w, "btnOK");
         });
         r.w->menus().importErrorsToFileOption()->trigger();
         QVERIFY(r.w->saveImportErrorsToFile());
@@ -225,7 +200,7 @@ private slots:
     // puts changed contacts back, brings removed ones back and keeps added ones.
     void backupAndRestore() {
         Running r(*m_home);
-        r.w->categoryBox().setCurrentIndex(r.w->categoryBox().findText(QStringLiteral("Friends")));
+        r.chooseCategory(QStringLiteral("Friends"));
         QCOMPARE(r.cursor().recordCount(), 1);
         m_home->prompt->messages.clear();
         r.run(Command::Backup);
@@ -246,7 +221,7 @@ private slots:
         c.setValue(Contact::LastName, QStringLiteral("Zed"));
         c.post();
 
-        r.w->categoryBox().setCurrentIndex(r.w->categoryBox().findText(QStringLiteral("Work")));
+        r.chooseCategory(QStringLiteral("Work"));
         m_home->prompt->messages.clear();
         m_home->prompt->answers << Prompt::Answer::No;
         r.run(Command::Restore); // declined: nothing happens

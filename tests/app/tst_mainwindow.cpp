@@ -10,6 +10,7 @@
 #include "store/JobFrame.h"
 #include "store/ContactStore.h"
 #include "store/engine/EngineError.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,10 +54,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-    }
+    void cleanup() { kstest::verifyNoVisibleWindow(); }
 
     void titleClicksSortAndReverse() {
         Running r;

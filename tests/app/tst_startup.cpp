@@ -11,6 +11,8 @@
 #include "app/MainWindow.h"
 #include "app/SingleInstanceGuard.h"
 #include "store/ContactStore.h"
+#include "store/engine/Cursor.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,10 +83,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-    }
+    void cleanup() { kstest::verifyNoVisibleWindow(); }
 
     void firstStartUsesDefaultsAndWritesThemInOrder() {
         AppHome home;

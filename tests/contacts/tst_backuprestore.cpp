@@ -7,11 +7,10 @@
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportJob.h"
 #include "store/ContactSchema.h"
-#include "store/engine/Connection.h"
-#include "store/engine/Cursor.h"
+#include "support/ContactTable.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ks;
@@ -60,10 +59,9 @@ QMap<QString, Row> tableRows(Cursor& c) {
 
 class TestBackupRestore : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Connection> m_conn;
-    std::unique_ptr<Cursor> m_table; // all fields: the main cursor
-    std::unique_ptr<Cursor> m_aux;   // the aux cursor's 20 fields
+    std::unique_ptr<kstest::ContactTable> m_contacts;
+    Cursor* m_table = nullptr; // all fields: the main cursor
+    Cursor* m_aux = nullptr;   // the aux cursor's 20 fields
 
     void addRows(const QList<Row>& rows) {
         const QStringList names = Contact::auxFieldNames();
@@ -96,24 +94,16 @@ class TestBackupRestore : public QObject {
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        setProgramDirectory(m_dir->path());
+        m_contacts = std::make_unique<kstest::ContactTable>();
+        m_table = &m_contacts->cursor();
+        m_aux = &m_contacts->aux();
+        setProgramDirectory(m_contacts->dir());
         ScriptedPrompt::installNew();
-        m_conn = std::make_unique<Connection>(m_dir->path());
-        m_conn->createTable(Contact::TableFile, Contact::fields(), Contact::indexes());
-        m_table = std::make_unique<Cursor>(*m_conn, Contact::TableFile);
-        m_table->open();
-        m_aux = std::make_unique<Cursor>(*m_conn, Contact::TableFile);
-        m_aux->setFieldNames(Contact::auxFieldNames());
-        m_aux->open();
     }
     void cleanup() {
-        m_aux.reset();
-        m_table.reset();
-        m_conn.reset();
         setProgramDirectory(QString());
         Prompt::install(nullptr);
-        m_dir.reset();
+        m_contacts.reset();
     }
 
     void backupFileLayout() {
@@ -130,8 +120,7 @@ private slots:
         addRows({young, adams});
         m_aux->setIndexName(QStringLiteral("ACATEGORY")); // the backup sets its own order
         QCOMPARE(backup(), 2);
-        QFile f(ContactBackup::fileName());
-        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QFile::exists(ContactBackup::fileName()));
         const QByteArray expected =
             Contact::auxFieldNames().join(QLatin1Char(';')).toUtf8() + "\r\n" +
             "\"Adams\";\"Ed\";\"\";\"Say "
@@ -140,7 +129,7 @@ private slots:
             "\"Young\";\"Gus\";\"7\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"a;b\r\nc\";"
             "\"\";\"\";\"\";"
             "\"\";\"N\"\r\n";
-        QCOMPARE(f.readAll(), expected);
+        QCOMPARE(kstest::readFile(ContactBackup::fileName()), expected);
     }
 
     // Generated contacts plus the nasty ones: backed up, changed, partly removed, a contact added,

@@ -1,66 +1,40 @@
-#include "contacts/FakeMainWindow.h"
-
 #include "common/ScriptedPrompt.h"
-#include "store/JobFrame.h"
 #include "contacts/ContactCommands.h"
 #include "contacts/ContactEditDialog.h"
+#include "store/ContactSchema.h"
+#include "store/ContactStore.h"
+#include "store/JobFrame.h"
 #include "store/engine/Connection.h"
+#include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
+#include "support/ContactFixtures.h"
+#include "support/ContactStoreTestCase.h"
+#include "support/ui/FakeMainWindow.h"
+#include "support/ui/ModalScript.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 using namespace ks;
+using kstest::addContact;
+using kstest::click;
+using kstest::FakeMainWindow;
+using kstest::gotoName;
+using kstest::type;
+using kstest::whenShown;
 
-class TestContactCommands : public QObject {
+class TestContactCommands : public kstest::ContactStoreTestCase {
     Q_OBJECT
-private:
-    QTemporaryDir* m_dir = nullptr;
-    ContactStore* g = nullptr;
     FakeMainWindow* host = nullptr;
-    JobFrame* frame = nullptr;
     ContactEditDialog* form = nullptr;
     ContactCommands* commands = nullptr;
-    ScriptedPrompt* prompt = nullptr;
 
-    Cursor& cur() { return *g->contacts(); }
-    QStringList allNames() {
-        Cursor c(g->connection(), Contact::TableFile);
-        c.open();
-        c.setIndexName(Contact::UniqueIndex);
-        QStringList out;
-        for (c.first(); !c.eof(); c.next())
-            out << c.text(Contact::LastName);
-        return out;
-    }
-    RowId idOf(const QString& last) {
-        return cur().table()->findRows({Contact::LastName}, {last}, Filter()).value(0);
-    }
-    // Runs the modal edit dialog's user side once it is up.
-    void whenFormShows(std::function<void()> steps) {
-        QTimer::singleShot(0, this, [this, steps] {
-            QVERIFY(form->isVisible());
-            steps();
-            if (form->isVisible()) {
-                QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnExit")), Qt::LeftButton);
-            }
-        });
-    }
-    void typeInto(const char* edit, const QString& text) {
-        QTest::keyClicks(form->findChild<QLineEdit*>(QLatin1String(edit)), text);
-    }
+    QStringList allNames() { return kstest::lastNamesInKeyOrder(g->connection()); }
 
 private slots:
     void init() {
-        prompt = ScriptedPrompt::installNew();
-        m_dir = new QTemporaryDir;
-        g = new ContactStore(m_dir->path());
-        g->openTables();
+        openStore();
         const QList<QPair<QString, QString>> people{{QStringLiteral("Adams"), QStringLiteral("Home")},
                                                     {QStringLiteral("Baker"), QStringLiteral("Work")},
                                                     {QStringLiteral("Clark"), QStringLiteral("Work")},
@@ -74,18 +48,14 @@ private slots:
         cur().first();
         host = new FakeMainWindow(*g);
         host->copyCategoryList();
-        frame = new JobFrame(*g, *host);
         form = new ContactEditDialog(*g);
-        commands = new ContactCommands(*g, *host, *host, *frame, *form);
+        commands = new ContactCommands(*g, *host, *host, host->jobFrame(), *form);
     }
     void cleanup() {
         delete commands;
         delete form;
-        delete frame;
         delete host;
-        delete g;
-        delete m_dir;
-        Prompt::install(nullptr);
+        closeStore();
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
@@ -174,7 +144,7 @@ private slots:
     }
 
     void reIndexWhileAnotherProgramWritesLosesNothing() {
-        Connection other(m_dir->path());
+        Connection other(storeDir());
         auto table = other.table(Contact::TableFile);
         table->beginTransaction();
         table->setFieldForRows(Contact::City, QStringLiteral("Busy"), {1});
@@ -189,9 +159,10 @@ private slots:
     void editWithACategoryEndsOnAllCategories() {
         host->setCategoryText(QStringLiteral("Work"));
         QVERIFY(gotoName(*g, QStringLiteral("Clark")));
-        whenFormShows([this] {
-            typeInto("edtFirstName", QStringLiteral("Ann"));
-            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+        whenShown(form, [this] {
+            type(form, "edtFirstName", QStringLiteral("Ann"));
+            click(form, "btnSave");
+            click(form, "btnExit");
         });
         commands->editContact();
         QVERIFY(!form->isVisible());
@@ -206,11 +177,11 @@ private slots:
         host->setCategoryText(QStringLiteral("Work"));
         QVERIFY(gotoName(*g, QStringLiteral("Clark")));
         host->selection = {idOf(QStringLiteral("Baker")), idOf(QStringLiteral("Clark"))};
-        whenFormShows([this] {
-            typeInto("edtLastName", QStringLiteral("Fisher"));
-            QTest::keyClicks(form->findChild<QComboBox*>(QStringLiteral("cmbCategory"))->lineEdit(),
-                             QStringLiteral("Garden"));
-            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+        whenShown(form, [this] {
+            type(form, "edtLastName", QStringLiteral("Fisher"));
+            type(form, "cmbCategory", QStringLiteral("Garden"));
+            click(form, "btnSave");
+            click(form, "btnExit");
         });
         commands->addContact();
         QCOMPARE(allNames().size(), 7);
@@ -225,12 +196,13 @@ private slots:
 
     void addToAnEmptyViewEndsOnTheNewEntry() {
         host->setCategoryText(QStringLiteral("Nobody"));
-        whenFormShows([this] {
-            typeInto("edtLastName", QStringLiteral("Fisher"));
-            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+        whenShown(form, [this] {
+            type(form, "edtLastName", QStringLiteral("Fisher"));
+            click(form, "btnSave");
             // Going on after the save changes the same record.
-            typeInto("edtCity", QStringLiteral("Ogdenville"));
-            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+            type(form, "edtCity", QStringLiteral("Ogdenville"));
+            click(form, "btnSave");
+            click(form, "btnExit");
         });
         commands->addContact();
         QVERIFY(prompt->messages.isEmpty());

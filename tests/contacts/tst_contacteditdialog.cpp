@@ -1,8 +1,12 @@
-#include "contacts/FakeMainWindow.h"
-
 #include "common/ScriptedPrompt.h"
 #include "contacts/ContactEditDialog.h"
+#include "store/ContactSchema.h"
+#include "store/ContactStore.h"
+#include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
+#include "support/ContactFixtures.h"
+#include "support/ContactStoreTestCase.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,45 +16,22 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ks;
+using kstest::addContact;
+using kstest::child;
+using kstest::click;
+using kstest::gotoName;
+using kstest::itemTexts;
+using kstest::retype;
+using kstest::type;
 
-class TestContactEditDialog : public QObject {
+class TestContactEditDialog : public kstest::ContactStoreTestCase {
     Q_OBJECT
-private:
-    QTemporaryDir* m_dir = nullptr;
-    ContactStore* g = nullptr;
     ContactEditDialog* form = nullptr;
-    ScriptedPrompt* prompt = nullptr;
 
-    Cursor& cur() { return *g->contacts(); }
-    template <typename T> T* w(const char* name) {
-        T* found = form->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
-    void click(const char* button) { QTest::mouseClick(w<QPushButton>(button), Qt::LeftButton); }
-    void type(const char* edit, const QString& text) {
-        if (auto* c = form->findChild<QComboBox*>(QLatin1String(edit)))
-            QTest::keyClicks(c->lineEdit(), text);
-        else
-            QTest::keyClicks(w<QLineEdit>(edit), text);
-    }
-    void replace(const char* edit, const QString& text) {
-        w<QLineEdit>(edit)->selectAll();
-        QTest::keyClick(w<QLineEdit>(edit), Qt::Key_Delete);
-        type(edit, text);
-    }
     int rows() { return int(cur().table()->rowCount()); }
-    QString stored(const QString& last, const QString& field) {
-        const QVector<RowId> ids = cur().table()->findRows({Contact::LastName}, {last}, Filter());
-        if (ids.isEmpty())
-            return QStringLiteral("<none>");
-        return cur().table()->readRecord(ids.first()).value(cur().table()->fieldIndex(field)).toString();
-    }
     // The main window's side of Edit and Add, reduced to the cursor.
     void openForEdit(const QString& last) {
         QVERIFY(gotoName(*g, last));
@@ -64,10 +45,7 @@ private:
 
 private slots:
     void init() {
-        prompt = ScriptedPrompt::installNew();
-        m_dir = new QTemporaryDir;
-        g = new ContactStore(m_dir->path());
-        g->openTables();
+        openStore();
         addContact(*g, {{Contact::LastName, QStringLiteral("Smith")},
                         {Contact::FirstName, QStringLiteral("John")},
                         {Contact::HomePhone, QStringLiteral("555-0100")},
@@ -82,32 +60,27 @@ private slots:
     }
     void cleanup() {
         delete form;
-        delete g;
-        delete m_dir;
-        Prompt::install(nullptr);
+        closeStore();
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
     void showsTheRecordWithItsTypeAndChoices() {
         openForEdit(QStringLiteral("Acme Tools"));
-        QCOMPARE(w<QLineEdit>("edtLastName")->text(), QStringLiteral("Acme Tools"));
-        QVERIFY(w<QRadioButton>("rbBusiness")->isChecked());
-        QCOMPARE(w<QLabel>("lblLastName")->text(), QStringLiteral("Business"));
-        QCOMPARE(w<QLabel>("lblWorkPhone")->text(), QStringLiteral("Data"));
-        auto* category = w<QComboBox>("cmbCategory");
+        QCOMPARE(child<QLineEdit>(form, "edtLastName")->text(), QStringLiteral("Acme Tools"));
+        QVERIFY(child<QRadioButton>(form, "rbBusiness")->isChecked());
+        QCOMPARE(child<QLabel>(form, "lblLastName")->text(), QStringLiteral("Business"));
+        QCOMPARE(child<QLabel>(form, "lblWorkPhone")->text(), QStringLiteral("Data"));
+        auto* category = child<QComboBox>(form, "cmbCategory");
         QCOMPARE(category->currentText(), QStringLiteral("Work"));
-        QStringList items;
-        for (int i = 0; i < category->count(); ++i)
-            items << category->itemText(i);
-        QCOMPARE(items, (QStringList{QStringLiteral("Family"), QStringLiteral("Work")}));
-        auto* state = w<QComboBox>("cmbState");
+        QCOMPARE(itemTexts(category), (QStringList{QStringLiteral("Family"), QStringLiteral("Work")}));
+        auto* state = child<QComboBox>(form, "cmbState");
         QCOMPARE(state->count(), 62);
         QCOMPARE(state->itemText(50), QStringLiteral("WY"));
         QCOMPARE(state->itemText(51), QString());
         QCOMPARE(state->itemText(61), QStringLiteral("SK"));
         QCOMPARE(state->lineEdit()->maxLength(), 2);
-        QCOMPARE(w<QLineEdit>("edtZip")->maxLength(), 11);
-        QCOMPARE(w<QLineEdit>("edtEmail")->maxLength(), 255);
+        QCOMPARE(child<QLineEdit>(form, "edtZip")->maxLength(), 11);
+        QCOMPARE(child<QLineEdit>(form, "edtEmail")->maxLength(), 255);
         QVERIFY(!form->entryChanged());
 
         const QStringList tabOrder{"rbPersonal",   "rbBusiness",    "cmbCategory",  "edtLastName", "edtFirstName",
@@ -116,12 +89,12 @@ private slots:
                                    "edtZip",       "edtCountry",    "edtEmail",     "edtUser1",    "edtUser2",
                                    "edtUser3",     "btnSave",       "btnNew",       "btnExit"};
         QStringList chain;
-        QWidget* at = w<QRadioButton>("rbPersonal");
+        QWidget* at = child<QRadioButton>(form, "rbPersonal");
         do {
             if (tabOrder.contains(at->objectName()) && !chain.contains(at->objectName()))
                 chain << at->objectName();
             at = at->nextInFocusChain();
-        } while (at != w<QRadioButton>("rbPersonal"));
+        } while (at != child<QRadioButton>(form, "rbPersonal"));
         QCOMPARE(chain, tabOrder);
     }
 
@@ -137,9 +110,9 @@ private slots:
         else
             openForEdit(QStringLiteral("Smith"));
         // Leaving the entry type group only brings the flag in line; it is not a change.
-        w<QRadioButton>("rbPersonal")->setFocus();
-        w<QLineEdit>("edtCity")->setFocus();
-        click("btnExit");
+        child<QRadioButton>(form, "rbPersonal")->setFocus();
+        child<QLineEdit>(form, "edtCity")->setFocus();
+        click(form, "btnExit");
         QVERIFY(prompt->messages.isEmpty());
         QVERIFY(!form->isVisible());
         QCOMPARE(rows(), 2);
@@ -160,11 +133,11 @@ private slots:
         QFETCH(QString, flag);
         QFETCH(bool, open);
         openForEdit(QStringLiteral("Smith"));
-        QTest::mouseClick(w<QRadioButton>("rbBusiness"), Qt::LeftButton);
-        QCOMPARE(w<QLabel>("lblFirstName")->text(), QStringLiteral("Contact 1"));
-        QCOMPARE(w<QLabel>("lblHomePhone")->text(), QStringLiteral("Phone"));
+        QTest::mouseClick(child<QRadioButton>(form, "rbBusiness"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(form, "lblFirstName")->text(), QStringLiteral("Contact 1"));
+        QCOMPARE(child<QLabel>(form, "lblHomePhone")->text(), QStringLiteral("Phone"));
         prompt->answers << Prompt::Answer(answer);
-        click("btnExit");
+        click(form, "btnExit");
         QCOMPARE(prompt->messages, QStringList{QStringLiteral("Current record has not been saved.\r"
                                                               "                  Save now?")});
         QCOMPARE(stored(QStringLiteral("Smith"), Contact::BusinessFlag), flag);
@@ -181,10 +154,10 @@ private slots:
     void typingTheOldTextBackStillCountsAsAChange() {
         QFETCH(QString, edit);
         openForEdit(QStringLiteral("Smith"));
-        replace("edtCity", edit);
+        retype(form, "edtCity", edit);
         QVERIFY(form->entryChanged());
         prompt->answers << Prompt::Answer::No;
-        click("btnExit");
+        click(form, "btnExit");
         QCOMPARE(prompt->messages.size(), 1);
         QVERIFY(!form->isVisible());
         QCOMPARE(stored(QStringLiteral("Smith"), Contact::City), QStringLiteral("Springfield"));
@@ -192,11 +165,11 @@ private slots:
 
     void duplicateKeyThenCorrection() {
         openForAdd();
-        type("edtLastName", QStringLiteral("Smith"));
-        type("edtFirstName", QStringLiteral("John"));
-        type("edtHomePhone", QStringLiteral("555-0100"));
-        type("edtCity", QStringLiteral("Shelbyville"));
-        click("btnSave");
+        type(form, "edtLastName", QStringLiteral("Smith"));
+        type(form, "edtFirstName", QStringLiteral("John"));
+        type(form, "edtHomePhone", QStringLiteral("555-0100"));
+        type(form, "edtCity", QStringLiteral("Shelbyville"));
+        click(form, "btnSave");
         QCOMPARE(prompt->messages, QStringList{QStringLiteral(
                                        "You have entered the same Business or Last Name, First Name, and Primary "
                                        "Phone as an existing entry.  Please correct this and Save again.")});
@@ -204,10 +177,10 @@ private slots:
         QCOMPARE(cur().state(), Cursor::State::Insert);
         QVERIFY(form->entryChanged());
         QVERIFY(!form->lastSaveSucceeded());
-        QCOMPARE(w<QLineEdit>("edtCity")->text(), QStringLiteral("Shelbyville"));
+        QCOMPARE(child<QLineEdit>(form, "edtCity")->text(), QStringLiteral("Shelbyville"));
 
-        replace("edtHomePhone", QStringLiteral("555-0199"));
-        click("btnSave");
+        retype(form, "edtHomePhone", QStringLiteral("555-0199"));
+        click(form, "btnSave");
         QCOMPARE(prompt->messages.size(), 1);
         QCOMPARE(rows(), 3);
         QVERIFY(form->lastSaveSucceeded());
@@ -220,7 +193,7 @@ private slots:
         QCOMPARE(rec.at(cur().table()->fieldIndex(Contact::City)).toString(), QStringLiteral("Shelbyville"));
         QCOMPARE(rec.at(cur().table()->fieldIndex(Contact::BusinessFlag)).toString(), QStringLiteral("N"));
 
-        click("btnExit");
+        click(form, "btnExit");
         QCOMPARE(prompt->messages.size(), 1);
         QVERIFY(!form->isVisible());
     }
@@ -234,39 +207,39 @@ private slots:
     void failedSaveKeepsTheRecordOpen() {
         QFETCH(QString, button);
         openForAdd();
-        type("edtLastName", QStringLiteral("Smith"));
-        type("edtFirstName", QStringLiteral("John"));
-        type("edtHomePhone", QStringLiteral("555-0100"));
+        type(form, "edtLastName", QStringLiteral("Smith"));
+        type(form, "edtFirstName", QStringLiteral("John"));
+        type(form, "edtHomePhone", QStringLiteral("555-0100"));
         prompt->answers << Prompt::Answer::Yes;
-        click(button.toLatin1().constData());
+        click(form, button);
         QCOMPARE(prompt->messages.size(), 2); // the question, then the duplicate message
         QVERIFY(form->isVisible());
         QCOMPARE(cur().state(), Cursor::State::Insert);
-        QCOMPARE(w<QLineEdit>("edtFirstName")->text(), QStringLiteral("John"));
+        QCOMPARE(child<QLineEdit>(form, "edtFirstName")->text(), QStringLiteral("John"));
         QCOMPARE(rows(), 2);
         form->close();
     }
 
     void newStartsAnEmptyPersonalEntry() {
         openForEdit(QStringLiteral("Acme Tools"));
-        click("btnNew");
+        click(form, "btnNew");
         QVERIFY(prompt->messages.isEmpty());
         QCOMPARE(cur().state(), Cursor::State::Insert);
-        QCOMPARE(w<QLineEdit>("edtLastName")->text(), QString());
-        QCOMPARE(w<QComboBox>("cmbCategory")->currentText(), QString());
-        QVERIFY(w<QRadioButton>("rbPersonal")->isChecked());
-        QCOMPARE(w<QLabel>("lblLastName")->text(), QStringLiteral("Last Name"));
-        type("edtLastName", QStringLiteral("Jones"));
-        click("btnSave");
+        QCOMPARE(child<QLineEdit>(form, "edtLastName")->text(), QString());
+        QCOMPARE(child<QComboBox>(form, "cmbCategory")->currentText(), QString());
+        QVERIFY(child<QRadioButton>(form, "rbPersonal")->isChecked());
+        QCOMPARE(child<QLabel>(form, "lblLastName")->text(), QStringLiteral("Last Name"));
+        type(form, "edtLastName", QStringLiteral("Jones"));
+        click(form, "btnSave");
         QCOMPARE(rows(), 3);
         QCOMPARE(stored(QStringLiteral("Jones"), Contact::BusinessFlag), QStringLiteral("N"));
         QCOMPARE(stored(QStringLiteral("Acme Tools"), Contact::BusinessFlag), QStringLiteral("Y"));
-        click("btnExit");
+        click(form, "btnExit");
     }
 
     void titleBarCloseDiscardsWithoutAsking() {
         openForEdit(QStringLiteral("Smith"));
-        replace("edtCity", QStringLiteral("Capital City"));
+        retype(form, "edtCity", QStringLiteral("Capital City"));
         form->close();
         QVERIFY(prompt->messages.isEmpty());
         QCOMPARE(stored(QStringLiteral("Smith"), Contact::City), QStringLiteral("Springfield"));
@@ -275,17 +248,14 @@ private slots:
 
     void savedCategoryJoinsTheListAtOnce() {
         openForEdit(QStringLiteral("Smith"));
-        auto* category = w<QComboBox>("cmbCategory");
+        auto* category = child<QComboBox>(form, "cmbCategory");
         category->lineEdit()->selectAll();
         QTest::keyClicks(category->lineEdit(), QStringLiteral("family"));
-        click("btnSave");
+        click(form, "btnSave");
         QCOMPARE(category->currentText(), QStringLiteral("family"));
-        QStringList items;
-        for (int i = 0; i < category->count(); ++i)
-            items << category->itemText(i);
-        QCOMPARE(items, (QStringList{QStringLiteral("Work"), QStringLiteral("family")}));
+        QCOMPARE(itemTexts(category), (QStringList{QStringLiteral("Work"), QStringLiteral("family")}));
         QCOMPARE(g->categoryList().last(), QStringLiteral("family"));
-        click("btnExit");
+        click(form, "btnExit");
     }
 
     void longPastedNoteAndCutFields() {
@@ -295,13 +265,13 @@ private slots:
             note += QStringLiteral("Line %1 of a long note\n").arg(i);
         note.truncate(10000);
         QApplication::clipboard()->setText(note);
-        w<QPlainTextEdit>("memNotes")->paste();
-        type("edtLastName", QString(50, QLatin1Char('x')));
-        click("btnSave");
+        child<QPlainTextEdit>(form, "memNotes")->paste();
+        type(form, "edtLastName", QString(50, QLatin1Char('x')));
+        click(form, "btnSave");
         QVERIFY(prompt->messages.isEmpty());
         const QString last = QStringLiteral("Smith") + QString(35, QLatin1Char('x'));
         QCOMPARE(stored(last, Contact::Notes), note);
-        click("btnExit");
+        click(form, "btnExit");
     }
 };
 

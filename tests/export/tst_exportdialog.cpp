@@ -1,5 +1,3 @@
-#include "ExportTestTable.h"
-
 #include "common/IniFile.h"
 #include "common/PictureFormat.h"
 #include "common/ScriptedPrompt.h"
@@ -7,6 +5,9 @@
 #include "export/dialog/ExportDialogController.h"
 #include "export/dialog/ExportDialog.h"
 #include "export/engine/ExportWriter.h"
+#include "support/ExportTestTable.h"
+#include "support/TestFiles.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,33 +26,12 @@
 #include <QtTest>
 
 using namespace ks;
+using kstest::child;
+using kstest::ExportTestTable;
+using kstest::itemTexts;
+using kstest::selectRows;
 
 namespace {
-
-template <typename T> T* child(QWidget& parent, const char* name) {
-    T* w = parent.findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
-QStringList texts(QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-void selectRows(QListWidget* list, const QList<int>& rows) {
-    list->clearSelection();
-    for (int r : rows)
-        list->item(r)->setSelected(true);
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void chooseKind(ExportDialog& frm, const QString& caption) {
     for (QRadioButton* rb : frm.findChildren<QRadioButton*>())
@@ -116,7 +96,7 @@ private slots:
             auto* available = child<QListWidget>(frm, "lstAvailable");
             selectRows(available, {4, 0}); // Id and Name
             child<QPushButton>(frm, "btnAdd")->click();
-            QCOMPARE(texts(child<QListWidget>(frm, "lstExported")),
+            QCOMPARE(itemTexts(child<QListWidget>(frm, "lstExported")),
                      (QStringList{"Id", "Name"})); // last to first
             child<QCheckBox>(frm, "chkOpenFile")->setChecked(false);
             child<QLineEdit>(frm, "edtInteger")->setText(QStringLiteral("000"));
@@ -127,7 +107,7 @@ private slots:
         });
         QCOMPARE(m_prompt->messages, QStringList{"4 record(s) are exported!"});
         // Columns follow the table, not the list.
-        QCOMPARE(fileBytes(written), QByteArray("Who;Id\r\n\"Baker\";001\r\n\"O\"\"Neil; Jr.\";002\r\n"
+        QCOMPARE(kstest::readFile(written), QByteArray("Who;Id\r\n\"Baker\";001\r\n\"O\"\"Neil; Jr.\";002\r\n"
                                                 "\"M\xC3\xBCller \xE2\x82\xAC\";003\r\n\"\";004\r\n"));
         QVERIFY(m_shell->opened.isEmpty());
     }
@@ -141,7 +121,7 @@ private slots:
         });
         QVERIFY(m_prompt->messages.isEmpty()); // the file is opened instead of the count message
         QCOMPARE(m_shell->opened, QStringList{m_table->path(QStringLiteral("all.slk"))});
-        const QByteArray out = fileBytes(m_table->path(QStringLiteral("all.slk")));
+        const QByteArray out = kstest::readFile(m_table->path(QStringLiteral("all.slk")));
         QVERIFY(out.contains("C;X1;Y1;K\"Name\"\r\nC;X2;Y1;K\"Active\""));
         QVERIFY(!out.contains("Notes"));
     }
@@ -185,7 +165,7 @@ private slots:
             QVERIFY(!remove->isEnabled());
             selectRows(available, {1, 3});
             child<QPushButton>(frm, "btnAdd")->click();
-            QCOMPARE(texts(exported), (QStringList{"Qty", "Notes"}));
+            QCOMPARE(itemTexts(exported), (QStringList{"Qty", "Notes"}));
             // The entry now at the first moved one's place is selected.
             QCOMPARE(available->selectedItems().size(), 1);
             QCOMPARE(available->selectedItems().at(0)->text(), QStringLiteral("Active"));
@@ -194,7 +174,7 @@ private slots:
             child<QPushButton>(frm, "btnAdd")->click();
             QCOMPARE(available->selectedItems().at(0)->text(), QStringLiteral("Alarm")); // past the end: last
             child<QPushButton>(frm, "btnRemoveAll")->click();
-            QCOMPARE(texts(available).mid(7), (QStringList{"Qty", "Notes", "Stamp"}));
+            QCOMPARE(itemTexts(available).mid(7), (QStringList{"Qty", "Notes", "Stamp"}));
             QVERIFY(!remove->isEnabled());
             QVERIFY(!child<QPushButton>(frm, "btnRemoveAll")->isEnabled());
             child<QPushButton>(frm, "btnAddAll")->click();
@@ -202,7 +182,7 @@ private slots:
             QVERIFY(!child<QPushButton>(frm, "btnAdd")->isEnabled());
             selectRows(exported, {0});
             emit exported->itemDoubleClicked(exported->item(0));
-            QCOMPARE(texts(available), QStringList{"Name"});
+            QCOMPARE(itemTexts(available), QStringList{"Name"});
         });
     }
 
@@ -215,10 +195,7 @@ private slots:
             auto* suggestions = child<QComboBox>(frm, "cmbUserFormat");
             auto* list = child<QListWidget>(frm, "lstUserFormats");
             auto* edit = child<QPushButton>(frm, "btnUserEdit");
-            QStringList fieldNames;
-            for (int i = 0; i < names->count(); ++i)
-                fieldNames << names->itemText(i);
-            QCOMPARE(fieldNames, (QStringList{"Qty", "Id", "Price", "Cost", "Born", "Alarm", "Stamp"}));
+            QCOMPARE(itemTexts(names), (QStringList{"Qty", "Id", "Price", "Cost", "Born", "Alarm", "Stamp"}));
             names->setCurrentText(QStringLiteral("Price"));
             QCOMPARE(suggestions->count(), 4);
             QCOMPARE(suggestions->currentText(), QStringLiteral("#,###,##0.00"));
@@ -230,7 +207,7 @@ private slots:
             names->setCurrentText(QStringLiteral("Price"));
             suggestions->setEditText(QStringLiteral("0.0"));
             child<QPushButton>(frm, "btnUserAdd")->click();
-            QCOMPARE(texts(list), (QStringList{"Stamp=yyyy", "Price=0.0"}));
+            QCOMPARE(itemTexts(list), (QStringList{"Stamp=yyyy", "Price=0.0"}));
             QVERIFY(!edit->isEnabled());
             list->setCurrentRow(1);
             QVERIFY(edit->isEnabled());
@@ -242,10 +219,10 @@ private slots:
             };
             edit->click();
             QCOMPARE(asked, (QStringList{"New format value", "Enter Value:", "0.0"}));
-            QCOMPARE(texts(list), (QStringList{"Stamp=yyyy", "Price=0.000"}));
+            QCOMPARE(itemTexts(list), (QStringList{"Stamp=yyyy", "Price=0.000"}));
             list->setCurrentRow(0);
             child<QPushButton>(frm, "btnUserDelete")->click();
-            QCOMPARE(texts(list), QStringList{"Price=0.000"});
+            QCOMPARE(itemTexts(list), QStringList{"Price=0.000"});
             selectRows(child<QListWidget>(frm, "lstAvailable"), {5});
             child<QPushButton>(frm, "btnAdd")->click();
             child<QPushButton>(frm, "btnStart")->click();
@@ -254,7 +231,7 @@ private slots:
             QCOMPARE(list->count(), 0);
             QVERIFY(!edit->isEnabled());
         });
-        QCOMPARE(fileBytes(m_table->path(QStringLiteral("user.csv"))),
+        QCOMPARE(kstest::readFile(m_table->path(QStringLiteral("user.csv"))),
                  QByteArray("Price\r\n1234.500\r\n-0.500\r\n\r\n\r\n"));
     }
 
@@ -273,7 +250,7 @@ private slots:
             child<QPushButton>(frm, "btnAdd")->click();
             child<QPushButton>(frm, "btnStart")->click();
         });
-        const QByteArray out = fileBytes(m_table->path(QStringLiteral("report.txt")));
+        const QByteArray out = kstest::readFile(m_table->path(QStringLiteral("report.txt")));
         QVERIFY2(out.startsWith("Top one\r\nTop two\r\n         Name\r\n"), out.constData());
         QVERIFY(out.endsWith("\r\n\r\nBottom\r\n"));
     }
@@ -326,7 +303,7 @@ private slots:
             QVERIFY(child<QRadioButton>(frm, "rbExportType9")->isChecked());
             QCOMPARE(child<QLineEdit>(frm, "edtFileName")->text(), QStringLiteral("KestrumExport.slk"));
             QVERIFY(!child<QCheckBox>(frm, "chkOpenFile")->isChecked());
-            QCOMPARE(texts(child<QListWidget>(frm, "lstExported")), (QStringList{"Name", "Active"}));
+            QCOMPARE(itemTexts(child<QListWidget>(frm, "lstExported")), (QStringList{"Name", "Active"}));
             QCOMPARE(child<QLineEdit>(frm, "edtFloat")->text(), QStringLiteral("0.0"));
             // Empty in the file: the default comes back (the component's, reset after the first showing).
             QCOMPARE(child<QLineEdit>(frm, "edtDate")->text(), QStringLiteral("M/d/yy"));
@@ -354,7 +331,7 @@ private slots:
             QVERIFY(!child<QCheckBox>(frm, "chkOpenFile")->isChecked());
             QCOMPARE(child<QLineEdit>(frm, "edtInteger")->text(), QStringLiteral("00"));
             QCOMPARE(child<QLineEdit>(frm, "edtFloat")->text(), QStringLiteral("#,###,##0.00"));
-            QCOMPARE(texts(child<QListWidget>(frm, "lstExported")), QStringList{"Qty"});
+            QCOMPARE(itemTexts(child<QListWidget>(frm, "lstExported")), QStringList{"Qty"});
         });
         m_dialog->settings().saveFileName = m_table->path(QStringLiteral("none.cfg"));
         show([&](ExportDialog& frm) {
@@ -380,7 +357,7 @@ private slots:
             child<QPushButton>(frm, "btnLoadOptions")->click();
             // The name comes back with the extension of the kind now chosen.
             QCOMPARE(child<QLineEdit>(frm, "edtFileName")->text(), QStringLiteral("first.csv"));
-            QCOMPARE(texts(child<QListWidget>(frm, "lstExported")), QStringList{"Qty"});
+            QCOMPARE(itemTexts(child<QListWidget>(frm, "lstExported")), QStringList{"Qty"});
             QVERIFY(child<QRadioButton>(frm, "rbExportType7")->isChecked());
         });
         QCOMPARE(IniFile(cfg).sections(), (QStringList{"General", "Fields"}));
@@ -419,7 +396,7 @@ private slots:
         QVERIFY2(countAtYes > countAtNo, "the export went on after No");
         QVERIFY(countAtYes < 100004);
         QCOMPARE(m_prompt->messages.value(2), QStringLiteral("%1 record(s) are exported!").arg(countAtYes));
-        QCOMPARE(fileBytes(path).count("\r\n"), countAtYes + 1);
+        QCOMPARE(kstest::readFile(path).count("\r\n"), countAtYes + 1);
         qInfo("stopped after %d of 100004 records, %lld ms after the cancel", countAtYes, stopLatencyMs);
     }
 

@@ -1,5 +1,3 @@
-#include "ExportTestTable.h"
-
 #include "common/PictureFormat.h"
 #include "common/Shell.h"
 #include "export/engine/CsvWriter.h"
@@ -9,6 +7,10 @@
 #include "export/engine/ExportRegistry.h"
 #include "export/engine/FixedWidthTextWriter.h"
 #include "export/engine/SylkWriter.h"
+#include "support/ExportTestTable.h"
+#include "support/FailingDevice.h"
+#include "support/LabelledDataset.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 using namespace ks;
+using kstest::ExportTestTable;
 
 namespace {
 
@@ -27,7 +30,7 @@ const QStringList kAllFields{"Name",  "Notes", "Active", "Qty",   "Id",
 // Compares with a reviewed reference file. A missing or different reference fails; the actual
 // bytes go next to the test executable (name.actual) for review, never into the fixtures.
 bool matchesReference(const QByteArray& actual, const QString& name, QString* why) {
-    const QString path = qEnvironmentVariable("KESTRUM_FIXTURES") + QStringLiteral("/export/") + name;
+    const QString path = kstest::fixturePath(QStringLiteral("export/") + name);
     QFile actualFile(QDir::current().filePath(name + QStringLiteral(".actual")));
     QFile ref(path);
     if (!ref.open(QIODevice::ReadOnly)) {
@@ -56,28 +59,6 @@ bool matchesReference(const QByteArray& actual, const QString& name, QString* wh
     }
     return false;
 }
-
-// A device that takes `room` bytes and then fails like a full disk.
-class FailingDevice : public QIODevice {
-public:
-    explicit FailingDevice(qint64 room) : m_room(room) {}
-    QByteArray written;
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 len) override {
-        const qint64 n = qMin(len, m_room - written.size());
-        if (n <= 0) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        written.append(data, n);
-        return n;
-    }
-
-private:
-    qint64 m_room;
-};
 
 // A writer of a format that has no room for memo text.
 class NoMemoWriter : public ExportWriter {
@@ -278,7 +259,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QByteArray, start);
         m_table->addRows(3000);
-        FailingDevice device(100000);
+        kstest::FailingDevice device(100000);
         device.open(QIODevice::WriteOnly);
         const std::unique_ptr<ExportWriter> w = writerFor(kind);
         w->setDataset(&m_table->cursor());
@@ -287,8 +268,8 @@ private slots:
         const QString message = exportMessage([&] { w->execute(device); });
         QVERIFY2(message.contains(QStringLiteral("No space left on device")), qPrintable(message));
         QVERIFY(!ended);
-        QCOMPARE(device.written.size(), 100000);
-        QVERIFY2(device.written.startsWith(start), device.written.left(80).constData());
+        QCOMPARE(device.written().size(), 100000);
+        QVERIFY2(device.written().startsWith(start), device.written().left(80).constData());
     }
 
     void valueText_data() {
@@ -361,7 +342,7 @@ private slots:
 
     // Labels, hidden fields and the caption list, seen through the column captions and the CSV.
     void fieldsAndCaptions() {
-        LabelledDataset ds(m_table->cursor());
+        kstest::LabelledDataset ds(m_table->cursor());
         ds.setLabel(QStringLiteral("Name"), QStringLiteral("Full name"));
         ds.setVisible(QStringLiteral("Id"), false);
         CsvWriter w;

@@ -5,58 +5,41 @@
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportSpecification.h"
 #include "store/ContactSchema.h"
-#include "store/engine/Connection.h"
-#include "store/engine/Cursor.h"
+#include "support/ContactTable.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ks;
 
 class TestBatchImport : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Connection> m_conn;
-    std::unique_ptr<Cursor> m_table;
-    std::unique_ptr<Cursor> m_aux;
+    std::unique_ptr<kstest::ContactTable> m_contacts;
     ScriptedPrompt* m_prompt = nullptr;
 
-    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
-    QString write(const QString& name, const QByteArray& bytes) const {
-        QFile f(path(name));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(name));
-        return path(name);
-    }
+    Cursor& table() const { return m_contacts->cursor(); }
+    QString path(const QString& name) const { return m_contacts->path(name); }
+    QString write(const QString& name, const QByteArray& bytes) const { return m_contacts->writeFile(name, bytes); }
     QByteArray read(const QString& name) const {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+        return QFile::exists(path(name)) ? kstest::readFile(path(name)) : QByteArray("<none>");
     }
     QString city(const QString& last) const {
-        return m_table->locate({Contact::LastName}, {last}) ? m_table->text(Contact::City)
-                                                            : QStringLiteral("<none>");
+        return table().locate({Contact::LastName}, {last}) ? table().text(Contact::City) : QStringLiteral("<none>");
     }
 
 private slots:
     // Adams is in the table; the specification reads "last;first;phone;city" lines of people.txt.
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_contacts = std::make_unique<kstest::ContactTable>();
         m_prompt = ScriptedPrompt::installNew();
-        m_conn = std::make_unique<Connection>(m_dir->path());
-        m_conn->createTable(Contact::TableFile, Contact::fields(), Contact::indexes());
-        m_table = std::make_unique<Cursor>(*m_conn, Contact::TableFile);
-        m_table->open();
-        m_table->append();
-        m_table->setValue(Contact::LastName, QStringLiteral("Adams"));
-        m_table->setValue(Contact::FirstName, QStringLiteral("Ed"));
-        m_table->setValue(Contact::HomePhone, QStringLiteral("5"));
-        m_table->setValue(Contact::City, QStringLiteral("El Paso"));
-        m_table->post();
-        m_aux = std::make_unique<Cursor>(*m_conn, Contact::TableFile);
-        m_aux->setFieldNames(Contact::auxFieldNames());
-        m_aux->open();
+        table().append();
+        table().setValue(Contact::LastName, QStringLiteral("Adams"));
+        table().setValue(Contact::FirstName, QStringLiteral("Ed"));
+        table().setValue(Contact::HomePhone, QStringLiteral("5"));
+        table().setValue(Contact::City, QStringLiteral("El Paso"));
+        table().post();
         ImportSettings spec;
         spec.sourceFileName =
             write(QStringLiteral("people.txt"), "Adams;Ed;5;Elsewhere\r\nNewman;Nell;9;Nome\r\n");
@@ -67,14 +50,12 @@ private slots:
         ImportSpecification::save(spec, QStringLiteral("People"), path(QStringLiteral("people.plx")));
     }
     void cleanup() {
-        m_aux.reset();
-        m_table.reset();
-        m_conn.reset();
+        m_contacts.reset();
         Prompt::install(nullptr);
     }
 
     void duplicatesGoToTheErrorFile() {
-        BatchImport batch(*m_table, *m_aux);
+        BatchImport batch(table(), m_contacts->aux());
         batch.loadSpecification(path(QStringLiteral("people.plx")));
         const QString errors = path(QStringLiteral("ImportErrors.txt"));
         batch.run(errors);
@@ -95,7 +76,7 @@ private slots:
     }
 
     void settingsOverrideTheSpecification() {
-        BatchImport batch(*m_table, *m_aux);
+        BatchImport batch(table(), m_contacts->aux());
         batch.loadSpecification(path(QStringLiteral("people.plx")));
         batch.settings().mode = ImportMode::Update;
         batch.settings().sourceFileName = write(QStringLiteral("update.txt"), "Adams;Ed;5;Austin\r\n");
@@ -106,11 +87,10 @@ private slots:
     }
 
     void failuresSayWhy() {
-        BatchImport batch(*m_table, *m_aux);
+        BatchImport batch(table(), m_contacts->aux());
         QVERIFY_THROWS_EXCEPTION(ImportError, batch.setFormat(SourceFormat::Xml));
         QVERIFY_THROWS_EXCEPTION(ImportError,
-                                 batch.loadSpecification(qEnvironmentVariable("KESTRUM_FIXTURES") +
-                                                         QStringLiteral("/import/InvalidHex.plx")));
+                                 batch.loadSpecification(kstest::fixturePath(QStringLiteral("import/InvalidHex.plx"))));
         batch.loadSpecification(path(QStringLiteral("people.plx")));
         batch.settings().sourceFileName = path(QStringLiteral("gone.txt"));
         try {
@@ -122,7 +102,7 @@ private slots:
             QVERIFY(e.message().contains(QStringLiteral("gone.txt")));
         }
         QCOMPARE(read(QStringLiteral("errors.txt")), QByteArray()); // written all the same
-        QCOMPARE(m_table->recordCount(), 1);
+        QCOMPARE(table().recordCount(), 1);
     }
 };
 

@@ -1,15 +1,15 @@
-#include "ImportTestTable.h"
-
 #include "common/ScriptedPrompt.h"
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportJob.h"
 #include "import/engine/ImportRegistry.h"
 #include "import/engine/TextFileReader.h"
 #include "store/engine/EngineError.h"
+#include "support/ImportTestTable.h"
 
 #include <QtTest>
 
 using namespace ks;
+using kstest::ImportTestTable;
 
 namespace {
 
@@ -212,7 +212,7 @@ private slots:
     void failedRunsSayWhy() {
         m_table->add(QStringLiteral("Ann"), QStringLiteral("A"), QStringLiteral("1"));
         auto imp = textImport("");
-        imp->settings().sourceFileName = m_table->filePath(QStringLiteral("gone.csv"));
+        imp->settings().sourceFileName = m_table->path(QStringLiteral("gone.csv"));
         imp->settings().mode = ImportMode::Copy;
         imp->setOptions(ImportOption::ShowMessage);
         imp->execute();

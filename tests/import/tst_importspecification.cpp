@@ -2,6 +2,7 @@
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportSettings.h"
 #include "import/engine/ImportSpecification.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,10 +11,6 @@
 using namespace ks;
 
 namespace {
-
-QString fixture(const QString& name) {
-    return qEnvironmentVariable("KESTRUM_FIXTURES") + QStringLiteral("/import/") + name;
-}
 
 void configure(ImportSettings& c) {
     c.datasetKeys = QStringLiteral("Last;First");
@@ -131,11 +128,8 @@ private slots:
     void loadKeepsWhatTheFileLacks() {
         // An old 8-bit file, a missing file, and a damaged mapping count.
         const QString old = m_dir.filePath(QStringLiteral("old.plx"));
-        QFile f(old);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Mappings]\r\nCount=2000000000\r\nMap0=Last = "
-                "Field1\r\n[Text]\r\nFieldDelimiter=A7\r\nRowFirst=abc\r\n");
-        f.close();
+        kstest::writeFile(old, "[Mappings]\r\nCount=2000000000\r\nMap0=Last = "
+                               "Field1\r\n[Text]\r\nFieldDelimiter=A7\r\nRowFirst=abc\r\n");
         ImportSettings c;
         configure(c);
         const QString before = settings(c);
@@ -159,7 +153,7 @@ private slots:
         configure(c);
         const QString before = settings(c);
         try {
-            ImportSpecification::load(c, fixture(QStringLiteral("InvalidHex.plx")));
+            ImportSpecification::load(c, kstest::fixturePath(QStringLiteral("import/InvalidHex.plx")));
             QFAIL("an invalid hexadecimal value loaded");
         } catch (const ImportError& e) {
             QVERIFY(e.message().contains(QStringLiteral("FieldDelimiter")));
@@ -170,10 +164,7 @@ private slots:
 
     void saveKeepsOtherKeys() {
         const QString file = m_dir.filePath(QStringLiteral("keep.plx"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Common]\r\nNote=mine\r\n[Extra]\r\nKey=value\r\n");
-        f.close();
+        kstest::writeFile(file, "[Common]\r\nNote=mine\r\n[Extra]\r\nKey=value\r\n");
         ImportSpecification::save(ImportSettings(), QStringLiteral("Kept"), file);
         const IniFile ini(file);
         QCOMPARE(ini.readString(QStringLiteral("Common"), QStringLiteral("Note")), QStringLiteral("mine"));
@@ -185,12 +176,8 @@ private slots:
         const ImportSettings c;
         ImportSpecification::save(c, QStringLiteral("Zeta"), dir.filePath(QStringLiteral("a.plx")));
         ImportSpecification::save(c, QStringLiteral("Alpha"), dir.filePath(QStringLiteral("B.PLX")));
-        QFile nameless(dir.filePath(QStringLiteral("c.plx")));
-        QVERIFY(nameless.open(QIODevice::WriteOnly));
-        nameless.close();
-        QFile other(dir.filePath(QStringLiteral("d.txt")));
-        QVERIFY(other.open(QIODevice::WriteOnly));
-        other.close();
+        kstest::writeFile(dir.filePath(QStringLiteral("c.plx")), QByteArray());
+        kstest::writeFile(dir.filePath(QStringLiteral("d.txt")), QByteArray());
         QStringList names;
         for (const ImportSpecification::Entry& e : ImportSpecification::list(dir.path()))
             names << e.name + QLatin1Char('=') + QFileInfo(e.fileName).fileName();

@@ -1,5 +1,3 @@
-#include "ImportTestTable.h"
-
 #include "common/IniFile.h"
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
@@ -12,6 +10,10 @@
 #include "import/wizard/ImportWizardController.h"
 #include "import/wizard/ImportWizardDialog.h"
 #include "import/wizard/SpecificationsDialog.h"
+#include "support/ImportTestTable.h"
+#include "support/TestFiles.h"
+#include "support/ui/ModalScript.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,45 +26,16 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
-#include <functional>
 
 using namespace ks;
+using kstest::child;
+using kstest::click;
+using kstest::ImportTestTable;
+using kstest::onModal;
 
 namespace {
 
-QString fixture(const QString& name) {
-    return qEnvironmentVariable("KESTRUM_FIXTURES") + QStringLiteral("/import/") + name;
-}
-
-// Runs `script` on the next modal window that opens (other than `except`), while its exec() runs.
-void onModal(std::function<void(QWidget*)> script, QWidget* except = nullptr) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, script, except] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == except || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        script(w);
-        // A failed check returns from the script early: close the window so exec() comes back.
-        if (QTest::currentTestFailed() && w->isVisible())
-            if (auto* dialog = qobject_cast<QDialog*>(w))
-                dialog->done(QDialog::Rejected);
-    });
-    timer->start();
-}
-
-template <typename T> T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no widget %s", name);
-    return c;
-}
-
-void click(QWidget* w, const char* name) {
-    QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton);
-}
+QString fixture(const QString& name) { return kstest::fixturePath(QStringLiteral("import/") + name); }
 
 QString header(QWidget* w) {
     return child<QLabel>(w, "lblStep")->text();
@@ -115,9 +88,7 @@ private slots:
         m_wizard.reset();
         m_table.reset();
         Prompt::install(nullptr);
-        // No window may outlive its run.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        kstest::verifyNoVisibleWindow(); // no window may outlive its run
     }
 
     void delimitedImport() {
@@ -141,7 +112,7 @@ private slots:
             auto* file = child<QLineEdit>(w, "edtSourceFileName");
             file->clear();
             click(w, "btnNext");
-            file->setText(m_table->filePath(QStringLiteral("nowhere.csv")));
+            file->setText(m_table->path(QStringLiteral("nowhere.csv")));
             click(w, "btnNext");
             QCOMPARE(header(w), QStringLiteral("Step 2 of 8  "));
             file->setText(fixture(QStringLiteral("Contacts.csv")));
@@ -167,7 +138,7 @@ private slots:
             auto* combo = grid->findChild<QComboBox*>(QStringLiteral("cmbSource"));
             QVERIFY(combo);
             QCOMPARE(combo->count(), 5);
-            combo->setCurrentIndex(combo->findText(QStringLiteral("Field4")));
+            kstest::choose(combo, QStringLiteral("Field4"));
             grid->setCurrentCell(5, 1);
             QCOMPARE(grid->item(4, 2)->text(), QStringLiteral("Field4"));
             setKey(w, 0, true);
@@ -339,7 +310,7 @@ private slots:
     }
 
     void specificationsSaveAndLoad() {
-        const QString specFile = m_table->filePath(QStringLiteral("people.plx"));
+        const QString specFile = m_table->path(QStringLiteral("people.plx"));
         // First run: set up a semicolon import, save it as a specification, then leave.
         onModal([&](QWidget* w) {
             click(w, "btnNext");
@@ -473,7 +444,7 @@ private slots:
 
     void deletingASpecification() {
         ImportSettings settings;
-        const QString file = m_table->filePath(QStringLiteral("old.plx"));
+        const QString file = m_table->path(QStringLiteral("old.plx"));
         ImportSpecification::save(settings, QStringLiteral("Old"), file);
         SpecificationsDialog specs(settings, [&] { return ImportSpecification::list(m_table->dir()); });
         auto* list = child<QListWidget>(&specs, "lstSpecs");
@@ -492,9 +463,9 @@ private slots:
         // Nothing selected: the save asks with a default name and a file named after the source in
         // the program directory. Cancelling writes nothing.
         ImportSettings settings;
-        settings.sourceFileName = m_table->filePath(QStringLiteral("people.csv"));
+        settings.sourceFileName = m_table->path(QStringLiteral("people.csv"));
         SpecificationsDialog specs(settings, [&] { return ImportSpecification::list(m_table->dir()); });
-        const QString file = m_table->filePath(QStringLiteral("people.plx"));
+        const QString file = m_table->path(QStringLiteral("people.plx"));
         onModal([&](QWidget* save) {
             QCOMPARE(child<QLineEdit>(save, "edtName")->text(), QStringLiteral("Import specification"));
             QCOMPARE(child<QLineEdit>(save, "edtFileName")->text(), file);

@@ -5,6 +5,7 @@
 #include "import/engine/TextFieldSplitter.h"
 #include "import/engine/TextFileReader.h"
 #include "import/engine/TextRowReader.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,9 +15,7 @@ using namespace ks;
 
 namespace {
 
-QString fixture(const QString& name) {
-    return qEnvironmentVariable("KESTRUM_FIXTURES") + QStringLiteral("/import/") + name;
-}
+QString fixture(const QString& name) { return kstest::fixturePath(QStringLiteral("import/") + name); }
 
 TextLayout layout(const QString& separators, QChar qualifier, QChar delimiter) {
     TextLayout l;
@@ -45,9 +44,7 @@ class TestTextImport : public QObject {
 
     QString write(const QString& name, const QByteArray& bytes) {
         const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("can't write %s", qPrintable(path));
+        kstest::writeFile(path, bytes);
         return path;
     }
 

@@ -1,10 +1,15 @@
-#include "contacts/FakeMainWindow.h"
-
 #include "common/ScriptedPrompt.h"
-#include "store/JobFrame.h"
 #include "search/SearchCommand.h"
 #include "search/SearchDialog.h"
+#include "store/ContactSchema.h"
+#include "store/ContactStore.h"
+#include "store/JobFrame.h"
+#include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
+#include "support/ContactFixtures.h"
+#include "support/ContactStoreTestCase.h"
+#include "support/ui/FakeMainWindow.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -14,13 +19,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 using namespace ks;
+using kstest::addContact;
+using kstest::child;
+using kstest::click;
+using kstest::FakeMainWindow;
+using kstest::gotoName;
 
 namespace {
 // The main window's standard columns.
@@ -39,27 +47,16 @@ QList<MatchColumn> gridColumns() {
 constexpr int CategoryColumn = 2 + 17;
 } // namespace
 
-class TestSearch : public QObject {
+class TestSearch : public kstest::ContactStoreTestCase {
     Q_OBJECT
-private:
-    QTemporaryDir* m_dir = nullptr;
-    ContactStore* g = nullptr;
     FakeMainWindow* host = nullptr;
-    JobFrame* frame = nullptr;
     SearchDialog* dlg = nullptr;
-    ScriptedPrompt* prompt = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> matchModelTester;
 
-    Cursor& cur() { return *g->contacts(); }
-    template <typename T> T* w(const char* name) {
-        T* found = dlg->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
-    void click(const char* button) { QTest::mouseClick(w<QPushButton>(button), Qt::LeftButton); }
     void search(const QString& text) {
-        w<QLineEdit>("txtSearch")->setText(text);
-        QTest::keyClick(w<QLineEdit>("txtSearch"), Qt::Key_Return);
+        auto* edit = child<QLineEdit>(dlg, "txtSearch");
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
     const MatchList& matches() { return dlg->matches(); }
     QStringList matchedNames() {
@@ -68,20 +65,11 @@ private:
             out << matches().cell(r, 2);
         return out;
     }
-    QString categoryOf(const QString& last) {
-        const QVector<RowId> ids = cur().table()->findRows({Contact::LastName}, {last}, Filter());
-        return cur().table()->readRecord(ids.value(0)).value(cur().table()->fieldIndex(Contact::Category)).toString();
-    }
-    RowId idOf(const QString& last) {
-        return cur().table()->findRows({Contact::LastName}, {last}, Filter()).value(0);
-    }
+    QString categoryOf(const QString& last) { return stored(last, Contact::Category); }
 
 private slots:
     void init() {
-        prompt = ScriptedPrompt::installNew();
-        m_dir = new QTemporaryDir;
-        g = new ContactStore(m_dir->path());
-        g->openTables();
+        openStore();
         using C = QList<QPair<QString, QString>>;
         addContact(*g, C{{Contact::LastName, "Smith"}, {Contact::FirstName, "John"}, {Contact::HomePhone, "555-0100"},
                          {Contact::City, "Springfield"}, {Contact::Notes, "Met at the Springfield fair"},
@@ -98,24 +86,22 @@ private slots:
         cur().first();
         host = new FakeMainWindow(*g);
         host->copyCategoryList();
-        frame = new JobFrame(*g, *host);
-        dlg = new SearchDialog(*g, *host, *host, *host, *frame, gridColumns());
+        dlg = new SearchDialog(*g, *host, *host, *host, host->jobFrame(), gridColumns());
+        matchModelTester = std::make_unique<QAbstractItemModelTester>(
+            &dlg->matchModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
     void cleanup() {
+        matchModelTester.reset();
         delete dlg;
-        delete frame;
         delete host;
-        delete g;
-        delete m_dir;
-        Prompt::install(nullptr);
+        closeStore();
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
     void listsOneRowPerRecordWithTheGridColumns() {
-        QAbstractItemModelTester tester(&dlg->matchModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         dlg->show();
         search(QStringLiteral("springfield"));
-        QCOMPARE(w<QLabel>("lblMatching")->text(), QStringLiteral("1 of 13"));
+        QCOMPARE(child<QLabel>(dlg, "lblMatching")->text(), QStringLiteral("1 of 13"));
         // Field 11 (City) comes before field 15 (Notes).
         QCOMPARE(matches().cell(0, 0), Contact::City);
         QCOMPARE(matches().cell(0, 1), QStringLiteral("Springfield"));
@@ -127,14 +113,14 @@ private slots:
         QCOMPARE(matches().columnTitle(1), QStringLiteral("Matching Value"));
         QCOMPARE(matches().columnTitle(2), QStringLiteral("Last Name/Business"));
         QCOMPARE(matches().columnTitle(20), QStringLiteral("Business Entry Flag"));
-        auto* grid = w<QTableView>("stgFound");
+        auto* grid = child<QTableView>(dlg, "stgFound");
         QCOMPARE(grid->model()->rowCount(), 2); // the match and one empty row
         QCOMPARE(grid->columnWidth(0), 98);
         QCOMPARE(grid->columnWidth(1), 92);
         QCOMPARE(grid->columnWidth(5), 64);
 
         search(QString());
-        QCOMPARE(w<QLabel>("lblMatching")->text(), QStringLiteral("0 of 13"));
+        QCOMPARE(child<QLabel>(dlg, "lblMatching")->text(), QStringLiteral("0 of 13"));
         QCOMPARE(grid->model()->rowCount(), 1);
         dlg->close();
     }
@@ -174,7 +160,7 @@ private slots:
         QFETCH(bool, matchCase);
         QFETCH(QStringList, found);
         dlg->show();
-        w<QCheckBox>("chkMatchCase")->setChecked(matchCase);
+        child<QCheckBox>(dlg, "chkMatchCase")->setChecked(matchCase);
         search(text);
         QStringList names = matchedNames();
         names.sort();
@@ -184,36 +170,36 @@ private slots:
 
     void chosenFieldsNarrowTheSearch() {
         dlg->show();
-        auto* fields = w<QComboBox>("cmbSearchField");
+        auto* fields = child<QComboBox>(dlg, "cmbSearchField");
         QVERIFY(!fields->isEnabled());
-        QTest::mouseClick(w<QCheckBox>("chkAllFields"), Qt::LeftButton);
+        QTest::mouseClick(child<QCheckBox>(dlg, "chkAllFields"), Qt::LeftButton);
         QVERIFY(fields->isEnabled());
         search(QStringLiteral("springfield"));
-        QCOMPARE(w<QLabel>("lblMatching")->text(), QStringLiteral("0 of 13")); // no field chosen yet
+        QCOMPARE(child<QLabel>(dlg, "lblMatching")->text(), QStringLiteral("0 of 13")); // no field chosen yet
 
-        click("btnAddField"); // nothing chosen: one empty entry, which matches no field
-        click("btnAddField");
+        click(dlg, "btnAddField"); // nothing chosen: one empty entry, which matches no field
+        click(dlg, "btnAddField");
         fields->setCurrentText(Contact::Notes);
-        click("btnAddField");
-        click("btnAddField");
-        auto* list = w<QListWidget>("ListBox1");
+        click(dlg, "btnAddField");
+        click(dlg, "btnAddField");
+        auto* list = child<QListWidget>(dlg, "ListBox1");
         QCOMPARE(list->count(), 2);
         search(QStringLiteral("springfield"));
         QCOMPARE(matches().matchCount(), 1);
         QCOMPARE(matches().cell(0, 0), Contact::Notes);
 
         list->setCurrentRow(1);
-        click("btnRemoveField");
+        click(dlg, "btnRemoveField");
         QCOMPARE(list->count(), 1);
-        click("btnClearFields");
+        click(dlg, "btnClearFields");
         QCOMPARE(list->count(), 0);
         dlg->close();
 
         // Reopening resets the search but keeps the fields box to one entry per field.
         dlg->show();
         QCOMPARE(fields->count(), 20);
-        QVERIFY(w<QCheckBox>("chkAllFields")->isChecked());
-        QCOMPARE(w<QLabel>("lblMatching")->text(), QString());
+        QVERIFY(child<QCheckBox>(dlg, "chkAllFields")->isChecked());
+        QCOMPARE(child<QLabel>(dlg, "lblMatching")->text(), QString());
         dlg->close();
     }
 
@@ -229,19 +215,16 @@ private slots:
         dlg->show();
         search(QStringLiteral("work"));
         QCOMPARE(matches().matchCount(), 2);
-        auto* box = w<QComboBox>("cmbChangeToCategory");
+        auto* box = child<QComboBox>(dlg, "cmbChangeToCategory");
         box->setEditText(target);
-        click("btnMoveMatches");
+        click(dlg, "btnMoveMatches");
         QVERIFY(prompt->messages.isEmpty());
         QCOMPARE(categoryOf(QStringLiteral("Acme")), target);
         QCOMPARE(categoryOf(QStringLiteral("Kelly Supply")), target);
         QCOMPARE(categoryOf(QStringLiteral("Smith")), QStringLiteral("Home"));
         QCOMPARE(g->categoryList(), categories);
         QCOMPARE(host->categoryBox, categories);
-        QStringList items;
-        for (int i = 0; i < box->count(); ++i)
-            items << box->itemText(i);
-        QCOMPARE(items, categories.mid(1));
+        QCOMPARE(kstest::itemTexts(box), categories.mid(1));
         QCOMPARE(matches().cell(0, CategoryColumn), target);
         dlg->close();
     }
@@ -251,14 +234,14 @@ private slots:
         host->selection = {idOf(QStringLiteral("Acme")), idOf(QStringLiteral("Kelly Supply"))};
         QTimer::singleShot(0, this, [this] {
             search(QStringLiteral("springfield"));
-            auto* grid = w<QTableView>("stgFound");
+            auto* grid = child<QTableView>(dlg, "stgFound");
             const QModelIndex empty = grid->model()->index(1, 0);
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(empty).center());
             QVERIFY(dlg->isVisible()); // the empty row goes nowhere
             grid->selectRow(0);
-            click("btnGoToRecord");
+            click(dlg, "btnGoToRecord");
         });
-        SearchCommand(*g, *host, *host, *host, *frame, *dlg).run();
+        SearchCommand(*g, *host, *host, *host, host->jobFrame(), *dlg).run();
         QVERIFY(!dlg->isVisible());
         QCOMPARE(host->category, Contact::AllCategories);
         QCOMPARE(cur().text(Contact::LastName), QStringLiteral("Smith"));
@@ -272,10 +255,10 @@ private slots:
         host->selection = {idOf(QStringLiteral("Acme")), idOf(QStringLiteral("Kelly Supply"))};
         QTimer::singleShot(0, this, [this] {
             search(QStringLiteral("o")); // the whole table, whatever the main window shows
-            QCOMPARE(w<QLabel>("lblMatching")->text(), QStringLiteral("10 of 13"));
-            click("btnClose");
+            QCOMPARE(child<QLabel>(dlg, "lblMatching")->text(), QStringLiteral("10 of 13"));
+            click(dlg, "btnClose");
         });
-        SearchCommand(*g, *host, *host, *host, *frame, *dlg).run();
+        SearchCommand(*g, *host, *host, *host, host->jobFrame(), *dlg).run();
         QCOMPARE(host->category, QStringLiteral("Work"));
         QCOMPARE(cur().text(Contact::LastName), QStringLiteral("Kelly Supply"));
         QCOMPARE(host->selectedNames(), (QStringList{"Kelly Supply", "Acme"}));
@@ -285,12 +268,12 @@ private slots:
     void printMenuNeedsMatches() {
         dlg->show();
         auto* menu = dlg->findChild<QMenu*>(QStringLiteral("pmPrint"));
-        click("btnPrintMatches");
+        click(dlg, "btnPrintMatches");
         QVERIFY(!menu->isVisible());
         search(QStringLiteral("acme"));
         int envelopes = 0;
         dlg->setEnvelopeHandler([&](const MatchList& m) { envelopes = m.matchCount(); });
-        click("btnPrintMatches");
+        click(dlg, "btnPrintMatches");
         QTRY_VERIFY(menu->isVisible());
         QAction* envelope = menu->findChild<QAction*>(QStringLiteral("mnuEnvelopes"));
         QVERIFY(envelope->isEnabled());

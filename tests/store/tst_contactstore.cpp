@@ -5,47 +5,16 @@
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
+#include "support/ContactFixtures.h"
+#include "support/FakeViewHost.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ks;
+using kstest::FakeViewHost;
 
 namespace {
-
-// The main window's side of the job frame, reduced to a category and a selection.
-class FakeHost : public ViewHost {
-public:
-    explicit FakeHost(Cursor& c) : cur(c) {}
-    Cursor& cur;
-    QString category = Contact::AllCategories;
-    QVector<RowId> selection;
-    int sorts = 0;
-
-    QString categoryText() const override { return category; }
-    void setCategoryText(const QString& text) override {
-        category = text;
-        const RowId keep = cur.currentRowId();
-        if (text == Contact::AllCategories) {
-            cur.setFiltered(false);
-        } else {
-            selection.clear();
-            cur.setFilter(Filter::equals(Contact::Category, text));
-            cur.setFiltered(true);
-        }
-        if (!cur.gotoRowId(keep))
-            cur.first();
-    }
-    void selectAllCategories() override { setCategoryText(Contact::AllCategories); }
-    QVector<RowId> selectedRowIds() const override { return selection; }
-    void selectRowId(RowId id) override {
-        if (!selection.contains(id))
-            selection << id;
-    }
-    void selectCurrentRow() override { selectRowId(cur.currentRowId()); }
-    void reapplySortOrder() override { ++sorts; }
-    void focusSortColumn() override {}
-};
 
 class ListMatches : public MatchList {
 public:
@@ -66,15 +35,7 @@ void addContact(Cursor& c, const QString& last, const QString& first, const QStr
 }
 
 QStringList marked(ContactStore& g) {
-    Cursor c(g.connection(), Contact::TableFile);
-    c.setFilter(Filter::equals(Contact::RealPrint, true));
-    c.setFiltered(true);
-    c.open();
-    c.setIndexName(Contact::UniqueIndex);
-    QStringList out;
-    for (c.first(); !c.eof(); c.next())
-        out << c.text(Contact::LastName);
-    return out;
+    return kstest::lastNamesInKeyOrder(g.connection(), Filter::equals(Contact::RealPrint, true));
 }
 
 } // namespace
@@ -143,7 +104,7 @@ private slots:
         c.setIndexName(Contact::UniqueIndex);
         for (const char* n : {"a", "b", "c", "d", "e"})
             addContact(c, n, "", QString(n) < "c" ? "Work" : "Home");
-        FakeHost host(c);
+        FakeViewHost host(c);
         JobFrame frame(g, host);
         host.setCategoryText("Home"); // c, d, e
         QVERIFY(c.locate({Contact::LastName}, {"d"}));
@@ -186,7 +147,7 @@ private slots:
         Cursor& c = *g.contacts();
         for (int i = 0; i < 100; ++i)
             addContact(c, QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')), "", i % 2 ? "Odd" : "Even");
-        FakeHost host(c);
+        FakeViewHost host(c);
         JobFrame frame(g, host);
         host.setCategoryText("Even");
         c.setIndexName(Contact::UniqueIndex);
@@ -216,7 +177,7 @@ private slots:
         addContact(c, "Smith", "Ann", "X");
         addContact(c, "Smith", "Bob", "X");
         addContact(c, "Jones", "", "Y");
-        FakeHost host(c);
+        FakeViewHost host(c);
         host.setCategoryText("Y");
         JobFrame frame(g, host);
         ListMatches m;

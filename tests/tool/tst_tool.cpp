@@ -1,48 +1,24 @@
 #include "store/ContactSchema.h"
-#include "store/engine/Connection.h"
-#include "store/engine/Cursor.h"
+#include "support/ContactFixtures.h"
+#include "support/ProcessResult.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ks;
+using kstest::Person;
+using kstest::ProcessResult;
+using kstest::readFile;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 // Three contacts in two categories; one name holds the CSV separator, one category an apostrophe.
-void makeTable(const QString& dir) {
-    Connection conn(dir);
-    conn.createTable(Contact::TableFile, Contact::fields(), Contact::indexes());
-    Cursor c(conn, Contact::TableFile);
-    c.open();
-    const QList<QStringList> people{{"Young", "Gus", "7", "Work", "Anchorage"},
-                                    {"Baker; Sons", "Al", "1", "O'Brien's", "Boston"},
-                                    {"Adams", "Ed", "5", "Work", "El Paso"}};
-    for (const QStringList& p : people) {
-        c.append();
-        c.setValue(Contact::LastName, p.at(0));
-        c.setValue(Contact::FirstName, p.at(1));
-        c.setValue(Contact::HomePhone, p.at(2));
-        c.setValue(Contact::Category, p.at(3));
-        c.setValue(Contact::City, p.at(4));
-        c.setValue(Contact::BusinessFlag, QStringLiteral("N"));
-        c.post();
-    }
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+const QList<Person> people{{"Young", "Gus", "7", "Work", "N", "Anchorage"},
+                           {"Baker; Sons", "Al", "1", "O'Brien's", "N", "Boston"},
+                           {"Adams", "Ed", "5", "Work", "N", "El Paso"}};
 
 } // namespace
 
@@ -52,21 +28,15 @@ class TestTool : public QObject {
 
     QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
 
-    Result tool(const QStringList& args) const {
-        QProcess p;
-        p.setWorkingDirectory(m_dir.path());
-        p.start(QStringLiteral(KESTRUM_TOOL), args);
-        if (!p.waitForFinished(60000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+    ProcessResult tool(const QStringList& args) const {
+        return ProcessResult::run(QStringLiteral(KESTRUM_TOOL), args, m_dir.path());
     }
 
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         QDir(m_dir.path()).mkdir(QStringLiteral("book"));
-        makeTable(path(QStringLiteral("book")));
+        kstest::addPeople(path(QStringLiteral("book")), people);
         QDir(m_dir.path()).mkdir(QStringLiteral("empty"));
     }
 
@@ -88,7 +58,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QByteArray, expected);
         QFETCH(QString, summary);
-        const Result r = tool(QStringList{"--dir", path("book")} + args);
+        const ProcessResult r = tool(QStringList{"--dir", path("book")} + args);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, summary + QLatin1Char('\n'));
@@ -99,12 +69,9 @@ private slots:
 
     void exportOrderAndFieldsFromOptionsFile() {
         // The options file of the export window: its kind (CSV), its formats, its two fields.
-        QFile cfg(path("last.cfg"));
-        QVERIFY(cfg.open(QIODevice::WriteOnly));
-        cfg.write("[General]\r\nExportType=7\r\nFileName=KestrumExport.csv\r\n[Fields]\r\n"
-                  "Business or Last Name=1\r\nCity=1\r\nNotes=0\r\n");
-        cfg.close();
-        const Result r = tool({"--dir", path("book"), "export", "--out", "opts.csv", "--options", "last.cfg"});
+        kstest::writeFile(path("last.cfg"), "[General]\r\nExportType=7\r\nFileName=KestrumExport.csv\r\n[Fields]\r\n"
+                                            "Business or Last Name=1\r\nCity=1\r\nNotes=0\r\n");
+        const ProcessResult r = tool({"--dir", path("book"), "export", "--out", "opts.csv", "--options", "last.cfg"});
         QCOMPARE(r.status, 0);
         QCOMPARE(readFile(path("opts.csv")), QByteArray("Business or Last Name;City\r\n"
                                                         "\"Adams\";\"El Paso\"\r\n"
@@ -143,17 +110,14 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         QFETCH(QString, message);
-        const Result r = tool(args);
-        QCOMPARE(r.status, status);
-        QCOMPARE(r.out, QString());
-        QVERIFY2(r.err.startsWith("kestrum-tool: ") && r.err.contains(message), qPrintable(r.err));
+        tool(args).verifyToolError(status, message);
         QVERIFY(!QFile::exists(path("x")));
         // A mistyped folder is never created.
         QVERIFY(!QFile::exists(path("nowhere")));
     }
 
     void helpNamesEveryOption() {
-        const Result r = tool({"--help"});
+        const ProcessResult r = tool({"--help"});
         QCOMPARE(r.status, 0);
         for (const char* option : {"--dir DIR", "export --kind KIND --out FILE", "--options FILE.cfg", "--category NAME",
                                    "--no-captions", "txt csv dif sylk"})

@@ -4,36 +4,18 @@
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
+#include "support/ContactFixtures.h"
+#include "support/ProcessResult.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ks;
-
-namespace {
-
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(bytes);
-}
-
-} // namespace
+using kstest::ProcessResult;
+using kstest::readFile;
+using kstest::writeFile;
 
 class TestToolImport : public QObject {
     Q_OBJECT
@@ -41,14 +23,9 @@ class TestToolImport : public QObject {
 
     QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
 
-    Result tool(const QStringList& args) const {
-        QProcess p;
-        p.setWorkingDirectory(m_dir->path());
-        p.start(QStringLiteral(KESTRUM_TOOL), QStringList{"--dir", m_dir->path()} + args);
-        if (!p.waitForFinished(60000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    ProcessResult tool(const QStringList& args) const {
+        return ProcessResult::run(QStringLiteral(KESTRUM_TOOL), QStringList{"--dir", m_dir->path()} + args,
+                                  m_dir->path());
     }
     QString valueOf(const QString& last, const QString& field) const {
         Connection conn(m_dir->path());
@@ -67,20 +44,9 @@ private slots:
     // Three contacts; a specification reading "last;first;phone;city" lines.
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
-        Connection conn(m_dir->path());
-        conn.createTable(Contact::TableFile, Contact::fields(), Contact::indexes());
-        Cursor c(conn, Contact::TableFile);
-        c.open();
-        for (const QStringList& p : QList<QStringList>{{"Young", "Gus", "7", "Anchorage"},
-                                                       {"Baker; Sons", "Al", "1", "Boston"},
-                                                       {"Adams", "Ed", "5", "El Paso"}}) {
-            c.append();
-            c.setValue(Contact::LastName, p.at(0));
-            c.setValue(Contact::FirstName, p.at(1));
-            c.setValue(Contact::HomePhone, p.at(2));
-            c.setValue(Contact::City, p.at(3));
-            c.post();
-        }
+        kstest::addPeople(m_dir->path(), {{"Young", "Gus", "7", "", "", "Anchorage"},
+                                          {"Baker; Sons", "Al", "1", "", "", "Boston"},
+                                          {"Adams", "Ed", "5", "", "", "El Paso"}});
         ImportSettings spec;
         spec.sourceFileName = path("people.txt");
         spec.setFieldDelimiter(FieldDelimiter::Semicolon);
@@ -93,7 +59,7 @@ private slots:
     }
 
     void importCountsAndWritesErrorFile() {
-        Result r = tool({"import", "--spec", path("people.plx")});
+        ProcessResult r = tool({"import", "--spec", path("people.plx")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith("Processed 2, added 1, updated 0, deleted 0, errors 1."),
@@ -119,7 +85,7 @@ private slots:
     }
 
     void backupThenRestore() {
-        Result r = tool({"backup"});
+        ProcessResult r = tool({"backup"});
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith("Backup Complete: 3 contacts processed."), qPrintable(r.out));
         {
@@ -164,15 +130,12 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         QFETCH(QString, message);
-        const Result r = tool(args);
-        QCOMPARE(r.status, status);
-        QCOMPARE(r.out, QString());
-        QVERIFY2(r.err.startsWith("kestrum-tool: ") && r.err.contains(message), qPrintable(r.err));
+        tool(args).verifyToolError(status, message);
         QCOMPARE(count(), 3);
     }
 
     void helpNamesTheCommands() {
-        const Result r = tool({"--help"});
+        const ProcessResult r = tool({"--help"});
         QCOMPARE(r.status, 0);
         for (const char* text : {"import --spec FILE.plx [--format FORMAT] [--source FILE] [--mode MODE]",
                                  "kestrum-tool [--dir DIR] backup", "kestrum-tool [--dir DIR] restore",

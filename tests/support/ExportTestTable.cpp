@@ -2,7 +2,11 @@
 
 #include "store/engine/Table.h"
 
-namespace ks {
+namespace kstest {
+
+using ks::Cursor;
+using ks::FieldDef;
+using ks::FieldType;
 
 namespace {
 const QList<FieldDef> kFields{
@@ -19,12 +23,8 @@ const QList<FieldDef> kFields{
 };
 } // namespace
 
-ExportTestTable::ExportTestTable() {
-    m_connection = std::make_unique<Connection>(m_dir.path());
-    m_connection->createTable(QStringLiteral("Types.ADT"), kFields, {});
-    m_cursor = std::make_unique<Cursor>(*m_connection, QStringLiteral("Types.ADT"));
-    m_cursor->open();
-    Cursor& c = *m_cursor;
+ExportTestTable::ExportTestTable() : TemporaryTable(QStringLiteral("Types.ADT"), kFields, {}) {
+    Cursor& c = cursor();
 
     c.append();
     c.setValue(QStringLiteral("Name"), QStringLiteral("Baker"));
@@ -62,7 +62,7 @@ ExportTestTable::ExportTestTable() {
 }
 
 void ExportTestTable::addRows(int count) {
-    Cursor& c = *m_cursor;
+    Cursor& c = cursor();
     auto table = c.table();
     table->beginTransaction();
     for (int i = 0; i < count; ++i) {
@@ -77,4 +77,4 @@ void ExportTestTable::addRows(int count) {
     c.first();
 }
 
-} // namespace ks
+} // namespace kstest
