@@ -15,7 +15,9 @@ inline const QString GridLayoutFile = QStringLiteral("GridCol.grd");
 // The single-instance lock, named after the program file.
 inline const QString LockFile = QStringLiteral("kestrum.lock");
 
-inline QString productAndVersion() { return Product + QLatin1Char(' ') + Version; }
+inline QString productAndVersion() {
+    return Product + QLatin1Char(' ') + Version;
+}
 } // namespace AppInfo
 
 } // namespace ks

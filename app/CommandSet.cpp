@@ -16,17 +16,22 @@ void CommandSet::bind(Command command, QAction* action) {
     e.actions << action;
     action->setEnabled(e.enabled);
     connect(action, &QAction::triggered, this, [this, command] { run(command); });
-    connect(action, &QObject::destroyed, this, [this, command, action] { m_entries[int(command)].actions.removeAll(action); });
+    connect(action, &QObject::destroyed, this,
+            [this, command, action] { m_entries[int(command)].actions.removeAll(action); });
 }
 
-QList<QAction*> CommandSet::actions(Command command) const { return m_entries.value(int(command)).actions; }
+QList<QAction*> CommandSet::actions(Command command) const {
+    return m_entries.value(int(command)).actions;
+}
 
 void CommandSet::setHandler(Command command, std::function<void()> handler) {
     m_entries[int(command)].handler = std::move(handler);
     setEnabled(command, bool(m_entries[int(command)].handler));
 }
 
-bool CommandSet::hasHandler(Command command) const { return bool(m_entries.value(int(command)).handler); }
+bool CommandSet::hasHandler(Command command) const {
+    return bool(m_entries.value(int(command)).handler);
+}
 
 void CommandSet::setEnabled(Command command, bool enabled) {
     Entry& e = m_entries[int(command)];
@@ -39,7 +44,9 @@ void CommandSet::setEnabled(Command command, bool enabled) {
         emit enabledChanged(command, enabled);
 }
 
-bool CommandSet::isEnabled(Command command) const { return m_entries.value(int(command)).enabled; }
+bool CommandSet::isEnabled(Command command) const {
+    return m_entries.value(int(command)).enabled;
+}
 
 void CommandSet::run(Command command) {
     const auto it = m_entries.constFind(int(command));

@@ -3,10 +3,10 @@
 #include "app/CommandSet.h"
 #include "app/ContactGrid.h"
 #include "app/MainWindow.h"
-#include "search/SearchCommand.h"
-#include "search/SearchDialog.h"
 #include "contacts/ContactCommands.h"
 #include "contacts/ContactEditDialog.h"
+#include "search/SearchCommand.h"
+#include "search/SearchDialog.h"
 
 namespace ks {
 
@@ -44,7 +44,7 @@ void ContactFeatures::createSearchDialog() {
     if (m_searchDialog)
         return;
     m_searchDialog = std::make_unique<SearchDialog>(m_main.data(), m_main, m_main, m_main, m_main.jobFrame(),
-                                                  matchColumns(m_main.grid()), &m_main);
+                                                    matchColumns(m_main.grid()), &m_main);
     m_search = std::make_unique<SearchCommand>(m_main.data(), m_main, m_main, m_main, m_main.jobFrame(),
                                                *m_searchDialog);
     m_main.commands().setHandler(Command::Search, [this] {

@@ -84,9 +84,13 @@ GridColumns ContactGrid::columns() const {
     return out;
 }
 
-void ContactGrid::setSortColumn(int column) { m_model->setSortColumn(column); }
+void ContactGrid::setSortColumn(int column) {
+    m_model->setSortColumn(column);
+}
 
-int ContactGrid::sortColumn() const { return m_model->sortColumn(); }
+int ContactGrid::sortColumn() const {
+    return m_model->sortColumn();
+}
 
 void ContactGrid::focusColumn(int column) {
     if (column < 0 || column >= m_model->columnCount())
@@ -138,7 +142,9 @@ void ContactGrid::onCurrentRowChanged(const QModelIndex& current) {
     m_model->setIndicatorRow(current.row());
 }
 
-int ContactGrid::columnWidthLimit() const { return width() - WidthMargin; }
+int ContactGrid::columnWidthLimit() const {
+    return width() - WidthMargin;
+}
 
 void ContactGrid::limitColumnWidth(int column) {
     // Before the grid is laid out its width means nothing.

@@ -32,7 +32,7 @@ public:
 
     void setSortColumn(int column); // logical column; bold title
     int sortColumn() const;
-    void focusColumn(int column);   // makes it the focused column, on the current row
+    void focusColumn(int column); // makes it the focused column, on the current row
     int focusedColumn() const;
 
     void selectCurrentRow();

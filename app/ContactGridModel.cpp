@@ -6,7 +6,8 @@
 
 namespace ks {
 
-ContactGridModel::ContactGridModel(Cursor& cursor, QObject* parent) : QAbstractTableModel(parent), m_cursor(cursor) {
+ContactGridModel::ContactGridModel(Cursor& cursor, QObject* parent)
+    : QAbstractTableModel(parent), m_cursor(cursor) {
     connect(&m_cursor, &Cursor::aboutToReset, this, [this] {
         if (m_resetting)
             return;
@@ -131,8 +132,12 @@ void ContactGridModel::setIndicatorRow(int row) {
         emit headerDataChanged(Qt::Vertical, row, row);
 }
 
-RowId ContactGridModel::rowIdAt(int row) const { return m_cursor.isOpen() ? m_cursor.rowIdAt(row) : 0; }
+RowId ContactGridModel::rowIdAt(int row) const {
+    return m_cursor.isOpen() ? m_cursor.rowIdAt(row) : 0;
+}
 
-int ContactGridModel::rowOf(RowId id) const { return m_cursor.isOpen() ? m_cursor.rowOf(id) : -1; }
+int ContactGridModel::rowOf(RowId id) const {
+    return m_cursor.isOpen() ? m_cursor.rowOf(id) : -1;
+}
 
 } // namespace ks

@@ -16,7 +16,9 @@ const QStringList& rowKeyFields() {
     static const QStringList f{Contact::LastName, Contact::FirstName, Contact::HomePhone};
     return f;
 }
-QVariantList keyValues(const RowKey& k) { return {k.lastName, k.firstName, k.homePhone}; }
+QVariantList keyValues(const RowKey& k) {
+    return {k.lastName, k.firstName, k.homePhone};
+}
 } // namespace
 
 ContactView::ContactView(ContactStore& data, ContactGrid& grid)
@@ -59,7 +61,9 @@ int ContactView::markSortColumn(const QString& field) {
     return column;
 }
 
-int ContactView::sortColumn() const { return m_grid.sortColumn(); }
+int ContactView::sortColumn() const {
+    return m_grid.sortColumn();
+}
 
 QString ContactView::sortField() const {
     const int c = m_grid.sortColumn();
@@ -111,6 +115,8 @@ void ContactView::applySortOrder(const QString& field, bool descending, bool cat
     m_cursor.first();
 }
 
-void ContactView::reapplySortOrder() { applySortOrder(sortField(), m_descending, m_categoryFiltered); }
+void ContactView::reapplySortOrder() {
+    applySortOrder(sortField(), m_descending, m_categoryFiltered);
+}
 
 } // namespace ks

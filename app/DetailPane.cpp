@@ -62,8 +62,9 @@ QWidget* DetailPane::buildGeneral() {
         {QStringLiteral("lblFax"), QStringLiteral("dbtFax"), Contact::Fax},
         {QStringLiteral("lblOther"), QStringLiteral("dbtAlternatePhone"), Contact::AlternatePhone},
     };
-    const QStringList texts = {QStringLiteral("Category"), QStringLiteral("Contact 1"), QStringLiteral("Company"),
-                               QStringLiteral("Phone"),    QStringLiteral("Work"),      QStringLiteral("Fax"),
+    const QStringList texts = {QStringLiteral("Category"), QStringLiteral("Contact 1"),
+                               QStringLiteral("Company"),  QStringLiteral("Phone"),
+                               QStringLiteral("Work"),     QStringLiteral("Fax"),
                                QStringLiteral("Other")};
     for (int i = 0; i < rows.size(); ++i) {
         const auto& [captionName, valueName, field] = rows.at(i);
@@ -142,8 +143,12 @@ void DetailPane::setBusinessLabels(bool business) {
     m_general->setRowVisible(1, business);
 }
 
-QString DetailPane::emailText() const { return m_email->text(); }
+QString DetailPane::emailText() const {
+    return m_email->text();
+}
 
-QString DetailPane::webSiteText() const { return m_webSite->text(); }
+QString DetailPane::webSiteText() const {
+    return m_webSite->text();
+}
 
 } // namespace ks

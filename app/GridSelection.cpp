@@ -102,7 +102,9 @@ void GridSelection::selectRowId(RowId id) {
         QMetaObject::invokeMethod(this, &GridSelection::showPending, Qt::QueuedConnection);
 }
 
-void GridSelection::beginBatch() { ++m_batch; }
+void GridSelection::beginBatch() {
+    ++m_batch;
+}
 
 void GridSelection::endBatch() {
     if (m_batch > 0 && --m_batch == 0)
@@ -126,8 +128,9 @@ void GridSelection::selectAll() {
     const int rows = m_model.rowCount();
     if (rows == 0 || m_model.columnCount() == 0)
         return;
-    m_selection.select(QItemSelection(m_model.index(0, 0), m_model.index(rows - 1, m_model.columnCount() - 1)),
-                       QItemSelectionModel::Select);
+    m_selection.select(
+        QItemSelection(m_model.index(0, 0), m_model.index(rows - 1, m_model.columnCount() - 1)),
+        QItemSelectionModel::Select);
 }
 
 void GridSelection::clear() {

@@ -26,14 +26,14 @@ public:
     int count() const { return int(m_ids.size()); }
     bool contains(RowId id) const { return m_set.contains(id); }
 
-    void selectRow(int row);      // adds one row; no effect for a row outside the view
+    void selectRow(int row); // adds one row; no effect for a row outside the view
     // The same, by record. Many of these in a row (a restored selection) are shown together:
     // at endBatch, or when the event loop next runs.
     void selectRowId(RowId id);
     void beginBatch();
     void endBatch();
     void deselectRow(int row);
-    void selectAll();             // every row of the view
+    void selectAll(); // every row of the view
     void clear();
 
 private:

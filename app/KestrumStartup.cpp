@@ -2,13 +2,13 @@
 
 #include "app/AppInfo.h"
 #include "app/ContactFeatures.h"
+#include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
 #include "app/ShutdownSignals.h"
+#include "app/SingleInstanceGuard.h"
+#include "app/SplashScreen.h"
 #include "app/SplashTime.h"
 #include "app/TransferCommands.h"
-#include "app/SplashScreen.h"
-#include "app/MainWindow.h"
-#include "app/SingleInstanceGuard.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/Paths.h"
@@ -54,7 +54,8 @@ KestrumStartup::Outcome KestrumStartup::start() {
         m_splash->instanceGuard().activateFirstInstance();
         return Outcome::SecondInstance;
     }
-    connect(&m_splash->instanceGuard(), &SingleInstanceGuard::activationRequested, this, &KestrumStartup::onActivationRequested);
+    connect(&m_splash->instanceGuard(), &SingleInstanceGuard::activationRequested, this,
+            &KestrumStartup::onActivationRequested);
     m_signals = std::make_unique<ShutdownSignals>();
     connect(m_signals.get(), &ShutdownSignals::shutdownRequested, this, &KestrumStartup::onShutdownSignal);
 

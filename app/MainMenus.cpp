@@ -41,42 +41,53 @@ QAction* MainMenus::option(const QString& name, const QString& caption) {
 
 void MainMenus::buildPrintAndExportMenus() {
     m_printDropDown = submenu(nullptr, QStringLiteral("menuPrint"), QStringLiteral("Print"));
-    item(m_printDropDown, QStringLiteral("prnEnvelopes"), QStringLiteral("&Envelope(s)"), Command::PrintEnvelope);
+    item(m_printDropDown, QStringLiteral("prnEnvelopes"), QStringLiteral("&Envelope(s)"),
+         Command::PrintEnvelope);
     item(m_printDropDown, QStringLiteral("prnLabels"), QStringLiteral("&Labels"), Command::PrintLabels);
     QMenu* reports = submenu(m_printDropDown, QStringLiteral("prnReports"), QStringLiteral("&Reports"));
     item(reports, QStringLiteral("prnAddresses"), QStringLiteral("&Addresses"), Command::PrintAddresses);
-    item(reports, QStringLiteral("prnSelected"), QStringLiteral("Addresses for &Selected Records"), Command::PrintSelected);
-    item(reports, QStringLiteral("prnByCategory"), QStringLiteral("Addresses by &Category w/Notes"), Command::ReportByCategory);
-    item(reports, QStringLiteral("prnCondensed"), QStringLiteral("C&ondensed Address Listing"), Command::ReportCondensed);
-    item(reports, QStringLiteral("prnNamesNotes"), QStringLiteral("&Names and Notes"), Command::ReportNamesNotes);
+    item(reports, QStringLiteral("prnSelected"), QStringLiteral("Addresses for &Selected Records"),
+         Command::PrintSelected);
+    item(reports, QStringLiteral("prnByCategory"), QStringLiteral("Addresses by &Category w/Notes"),
+         Command::ReportByCategory);
+    item(reports, QStringLiteral("prnCondensed"), QStringLiteral("C&ondensed Address Listing"),
+         Command::ReportCondensed);
+    item(reports, QStringLiteral("prnNamesNotes"), QStringLiteral("&Names and Notes"),
+         Command::ReportNamesNotes);
 
     m_exportDropDown = submenu(nullptr, QStringLiteral("menuExport"), QStringLiteral("Export"));
     item(m_exportDropDown, QStringLiteral("expAll"), QStringLiteral("Export &All"), Command::ExportAll);
-    item(m_exportDropDown, QStringLiteral("expCategory"), QStringLiteral("Export All Current &Category"), Command::ExportCategory);
-    item(m_exportDropDown, QStringLiteral("expSelected"), QStringLiteral("Export &Selected Contacts"), Command::ExportSelected);
+    item(m_exportDropDown, QStringLiteral("expCategory"), QStringLiteral("Export All Current &Category"),
+         Command::ExportCategory);
+    item(m_exportDropDown, QStringLiteral("expSelected"), QStringLiteral("Export &Selected Contacts"),
+         Command::ExportSelected);
 }
 
 void MainMenus::buildMainMenu() {
     m_mainMenu = submenu(nullptr, QStringLiteral("MainMenu1"), QString());
 
     m_fileMenu = submenu(m_mainMenu, QStringLiteral("mnuFile"), QStringLiteral("&File"));
-    item(m_fileMenu, QStringLiteral("mnuUpdateCheck"), QStringLiteral("Kestrum &Web Site - Check for Updates..."),
-         Command::UpdateCheck);
+    item(m_fileMenu, QStringLiteral("mnuUpdateCheck"),
+         QStringLiteral("Kestrum &Web Site - Check for Updates..."), Command::UpdateCheck);
     m_fileMenu->addSeparator();
     m_optionsMenu = submenu(m_fileMenu, QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
-    m_autoExportOption = option(QStringLiteral("mnuAutoExport"), QStringLiteral("Auto Load/Save Last Export Settings"));
-    m_autoImportOption = option(QStringLiteral("mnuAutoImport"), QStringLiteral("Auto Load/Save Last Import Settings"));
+    m_autoExportOption =
+        option(QStringLiteral("mnuAutoExport"), QStringLiteral("Auto Load/Save Last Export Settings"));
+    m_autoImportOption =
+        option(QStringLiteral("mnuAutoImport"), QStringLiteral("Auto Load/Save Last Import Settings"));
     m_showCaptionsOption = option(QStringLiteral("mnuShowCaptions"), QStringLiteral("Show Captions"));
-    m_displaySplashOption = option(QStringLiteral("mnuDisplaySplash"), QStringLiteral("Display Opening Splash Screen"));
-    m_importErrorsToFileOption = item(m_optionsMenu, QStringLiteral("mnuImportErrorsToFile"),
-                                 QStringLiteral("Import Errors Save To File..."), Command::ImportErrorsToFile);
+    m_displaySplashOption =
+        option(QStringLiteral("mnuDisplaySplash"), QStringLiteral("Display Opening Splash Screen"));
+    m_importErrorsToFileOption =
+        item(m_optionsMenu, QStringLiteral("mnuImportErrorsToFile"),
+             QStringLiteral("Import Errors Save To File..."), Command::ImportErrorsToFile);
     m_importErrorsToFileOption->setCheckable(true);
     m_fileMenu->addSeparator();
     item(m_fileMenu, QStringLiteral("mnuImport"), QStringLiteral("&Import"), Command::Import);
     m_fileExportMenu = submenu(m_fileMenu, QStringLiteral("mnuExport"), QStringLiteral("&Export"));
     item(m_fileExportMenu, QStringLiteral("mnuExportAll"), QStringLiteral("Export &All"), Command::ExportAll);
-    item(m_fileExportMenu, QStringLiteral("mnuExportCategory"), QStringLiteral("Export All in Current &Category"),
-         Command::ExportCategory);
+    item(m_fileExportMenu, QStringLiteral("mnuExportCategory"),
+         QStringLiteral("Export All in Current &Category"), Command::ExportCategory);
     item(m_fileExportMenu, QStringLiteral("mnuExportSelected"), QStringLiteral("Export &Selected Contacts"),
          Command::ExportSelected);
     m_fileMenu->addSeparator();
@@ -87,8 +98,10 @@ void MainMenus::buildMainMenu() {
 
     m_dataMenu = submenu(m_mainMenu, QStringLiteral("mnuData"), QStringLiteral("&Data"));
     item(m_dataMenu, QStringLiteral("mnuAddEntry"), QStringLiteral("&Add Entry"), Command::AddEntry);
-    item(m_dataMenu, QStringLiteral("mnuEditEntry"), QStringLiteral("&Edit Current Entry"), Command::EditEntry);
-    item(m_dataMenu, QStringLiteral("mnuRemoveEntry"), QStringLiteral("&Remove Current Entry"), Command::RemoveEntries);
+    item(m_dataMenu, QStringLiteral("mnuEditEntry"), QStringLiteral("&Edit Current Entry"),
+         Command::EditEntry);
+    item(m_dataMenu, QStringLiteral("mnuRemoveEntry"), QStringLiteral("&Remove Current Entry"),
+         Command::RemoveEntries);
     m_dataMenu->addSeparator();
     item(m_dataMenu, QStringLiteral("mnuReIndex"), QStringLiteral("Re-Index Data"), Command::ReIndex);
 
@@ -98,15 +111,18 @@ void MainMenus::buildMainMenu() {
 
     m_phoneMenu = submenu(m_mainMenu, QStringLiteral("mnuPhone"), QStringLiteral("&Phone"));
     item(m_phoneMenu, QStringLiteral("mnuDial"), QStringLiteral("&Dial"), Command::Dial);
-    item(m_phoneMenu, QStringLiteral("mnuSetupDialing"), QStringLiteral("&Setup Dialing"), Command::SetupDialing);
+    item(m_phoneMenu, QStringLiteral("mnuSetupDialing"), QStringLiteral("&Setup Dialing"),
+         Command::SetupDialing);
 
     m_helpMenu = submenu(m_mainMenu, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     item(m_helpMenu, QStringLiteral("mnuContents"), QStringLiteral("&Contents"), Command::HelpContents);
     item(m_helpMenu, QStringLiteral("mnuAbout"), QStringLiteral("&About"), Command::About);
-    item(m_helpMenu, QStringLiteral("mnuTipOfTheDay"), QStringLiteral("&Tip of the Day"), Command::TipOfTheDay);
+    item(m_helpMenu, QStringLiteral("mnuTipOfTheDay"), QStringLiteral("&Tip of the Day"),
+         Command::TipOfTheDay);
 }
 
-QToolButton* MainMenus::button(const QString& name, const QString& caption, const QString& tip, ToolIcons::Glyph glyph) {
+QToolButton* MainMenus::button(const QString& name, const QString& caption, const QString& tip,
+                               ToolIcons::Glyph glyph) {
     auto* b = new QToolButton(m_toolBar);
     b->setObjectName(name);
     b->setAutoRaise(true);
@@ -165,20 +181,26 @@ void MainMenus::buildToolBar() {
     m_toolBar->setIconSize(QSize(24, 24));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     using G = ToolIcons::Glyph;
-    commandButton(QStringLiteral("btnAdd"), QStringLiteral("&Add"), QStringLiteral("Add New Contact"), G::Add, Command::AddEntry);
-    commandButton(QStringLiteral("btnEdit"), QStringLiteral("&Edit"), QStringLiteral("Edit Contact"), G::Edit, Command::EditEntry);
-    commandButton(QStringLiteral("btnRemove"), QStringLiteral("Remo&ve"), QStringLiteral("Remove Contact(s)"), G::Remove,
-                  Command::RemoveEntries);
-    commandButton(QStringLiteral("btnDial"), QStringLiteral("D&ial"), QStringLiteral("Dial Contact"), G::Dial, Command::Dial);
-    m_printButton = menuButton(QStringLiteral("btnPrint"), QStringLiteral("Pri&nt"), QStringLiteral("Print"), G::Print, m_printDropDown);
-    commandButton(QStringLiteral("btnSearch"), QStringLiteral("&Search"), QStringLiteral("Search"), G::Search, Command::Search);
-    commandButton(QStringLiteral("btnImport"), QStringLiteral("&Import"), QStringLiteral("Import Contacts"), G::Import,
-                  Command::Import);
-    m_exportButton = menuButton(QStringLiteral("btnExport"), QStringLiteral("Ex&port"), QStringLiteral("Export Contacts"), G::Export,
-                           m_exportDropDown);
-    commandButton(QStringLiteral("btnBackup"), QStringLiteral("&Backup"), QStringLiteral("One Step Backup"), G::Backup,
-                  Command::Backup);
-    commandButton(QStringLiteral("btnExit"), QStringLiteral("E&xit"), QStringLiteral("Exit"), G::Exit, Command::Exit);
+    commandButton(QStringLiteral("btnAdd"), QStringLiteral("&Add"), QStringLiteral("Add New Contact"), G::Add,
+                  Command::AddEntry);
+    commandButton(QStringLiteral("btnEdit"), QStringLiteral("&Edit"), QStringLiteral("Edit Contact"), G::Edit,
+                  Command::EditEntry);
+    commandButton(QStringLiteral("btnRemove"), QStringLiteral("Remo&ve"), QStringLiteral("Remove Contact(s)"),
+                  G::Remove, Command::RemoveEntries);
+    commandButton(QStringLiteral("btnDial"), QStringLiteral("D&ial"), QStringLiteral("Dial Contact"), G::Dial,
+                  Command::Dial);
+    m_printButton = menuButton(QStringLiteral("btnPrint"), QStringLiteral("Pri&nt"), QStringLiteral("Print"),
+                               G::Print, m_printDropDown);
+    commandButton(QStringLiteral("btnSearch"), QStringLiteral("&Search"), QStringLiteral("Search"), G::Search,
+                  Command::Search);
+    commandButton(QStringLiteral("btnImport"), QStringLiteral("&Import"), QStringLiteral("Import Contacts"),
+                  G::Import, Command::Import);
+    m_exportButton = menuButton(QStringLiteral("btnExport"), QStringLiteral("Ex&port"),
+                                QStringLiteral("Export Contacts"), G::Export, m_exportDropDown);
+    commandButton(QStringLiteral("btnBackup"), QStringLiteral("&Backup"), QStringLiteral("One Step Backup"),
+                  G::Backup, Command::Backup);
+    commandButton(QStringLiteral("btnExit"), QStringLiteral("E&xit"), QStringLiteral("Exit"), G::Exit,
+                  Command::Exit);
 }
 
 void MainMenus::buildPopup() {
@@ -188,10 +210,13 @@ void MainMenus::buildPopup() {
     item(m_gridPopup, QStringLiteral("popDial"), QStringLiteral("Dial"), Command::Dial);
     item(m_gridPopup, QStringLiteral("popAdd"), QStringLiteral("Add"), Command::AddEntry);
     m_gridPopup->addSeparator();
-    item(m_gridPopup, QStringLiteral("popGoToCategory"), QStringLiteral("Go To Category"), Command::goToCategory);
-    item(m_gridPopup, QStringLiteral("popAllCategories"), QStringLiteral("All Categories"), Command::AllCategories);
+    item(m_gridPopup, QStringLiteral("popGoToCategory"), QStringLiteral("Go To Category"),
+         Command::goToCategory);
+    item(m_gridPopup, QStringLiteral("popAllCategories"), QStringLiteral("All Categories"),
+         Command::AllCategories);
     m_gridPopup->addSeparator();
-    item(m_gridPopup, QStringLiteral("popPrintEnvelope"), QStringLiteral("&Print Envelope"), Command::PrintEnvelope);
+    item(m_gridPopup, QStringLiteral("popPrintEnvelope"), QStringLiteral("&Print Envelope"),
+         Command::PrintEnvelope);
     m_gridPopup->addSeparator();
     item(m_gridPopup, QStringLiteral("popSelectAll"), QStringLiteral("&Select All"), Command::SelectAll);
     item(m_gridPopup, QStringLiteral("popSelectNone"), QStringLiteral("&Select None"), Command::SelectNone);

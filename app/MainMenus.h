@@ -27,9 +27,9 @@ public:
     QMenu* editMenu() const { return m_editMenu; }
     QMenu* phoneMenu() const { return m_phoneMenu; }
     QMenu* helpMenu() const { return m_helpMenu; }
-    QMenu* printDropDown() const { return m_printDropDown; } // the print button's drop-down
+    QMenu* printDropDown() const { return m_printDropDown; }   // the print button's drop-down
     QMenu* exportDropDown() const { return m_exportDropDown; } // the export button's drop-down
-    QMenu* gridPopup() const { return m_gridPopup; } // the grid's pop-up
+    QMenu* gridPopup() const { return m_gridPopup; }           // the grid's pop-up
 
     // The check marks of File > Options.
     QAction* autoExportOption() const { return m_autoExportOption; }
@@ -47,11 +47,12 @@ private:
     QAction* item(QMenu* menu, const QString& name, const QString& caption, Command command);
     QMenu* submenu(QMenu* parent, const QString& name, const QString& caption);
     QAction* option(const QString& name, const QString& caption);
-    QToolButton* button(const QString& name, const QString& caption, const QString& tip, ToolIcons::Glyph glyph);
+    QToolButton* button(const QString& name, const QString& caption, const QString& tip,
+                        ToolIcons::Glyph glyph);
     QToolButton* commandButton(const QString& name, const QString& caption, const QString& tip,
                                ToolIcons::Glyph glyph, Command command);
-    QToolButton* menuButton(const QString& name, const QString& caption, const QString& tip, ToolIcons::Glyph glyph,
-                            QMenu* menu);
+    QToolButton* menuButton(const QString& name, const QString& caption, const QString& tip,
+                            ToolIcons::Glyph glyph, QMenu* menu);
     void buildMainMenu();
     void buildPrintAndExportMenus();
     void buildToolBar();

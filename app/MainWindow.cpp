@@ -14,9 +14,9 @@
 #include "app/ToolIcons.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
-#include "store/JobFrame.h"
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
+#include "store/JobFrame.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/EngineError.h"
 
@@ -76,8 +76,10 @@ MainWindow::MainWindow(ContactStore& data, QWidget* parent)
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { m_commands->run(Command::EditEntry); });
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_menus->gridPopup()->popup(m_grid->viewport()->mapToGlobal(pos)); });
-    connect(m_detailPane, &DetailPane::emailClicked, this, [this] { ContactLinks::openEmail(m_detailPane->emailText()); });
-    connect(m_detailPane, &DetailPane::webSiteClicked, this, [this] { ContactLinks::openWebSite(m_detailPane->webSiteText()); });
+    connect(m_detailPane, &DetailPane::emailClicked, this,
+            [this] { ContactLinks::openEmail(m_detailPane->emailText()); });
+    connect(m_detailPane, &DetailPane::webSiteClicked, this,
+            [this] { ContactLinks::openWebSite(m_detailPane->webSiteText()); });
     connect(m_categoryBox, &QComboBox::editTextChanged, this, &MainWindow::onCategoryTextChanged);
 
     Prompt::setParentWidget(this);
@@ -172,7 +174,8 @@ void MainWindow::initialize() {
     {
         IniFile ini(Ini::path());
         const QString sortColumn = ini.readString(Ini::GridSetup, Ini::SortColumn, Ini::DefaultSortColumn);
-        m_view->setDescending(ini.readBool(Ini::GridSetup, Ini::SortColumnDescending, Ini::DefaultSortDescending));
+        m_view->setDescending(
+            ini.readBool(Ini::GridSetup, Ini::SortColumnDescending, Ini::DefaultSortDescending));
         m_displayTip = ini.readBool(Ini::TipSettings, Ini::DisplayAtStartup, Ini::DefaultDisplayTips);
         m_view->markSortColumn(sortColumn.trimmed());
     }
@@ -232,13 +235,17 @@ void MainWindow::bringToFront() {
 
 void MainWindow::readOptions() {
     IniFile ini(Ini::path());
-    m_menus->autoExportOption()->setChecked(ini.readBool(Ini::Options, Ini::AutoExport, Ini::DefaultAutoExport));
-    m_saveImportErrors = ini.readBool(Ini::Options, Ini::SaveImportErrorsToFile, Ini::DefaultSaveImportErrors);
+    m_menus->autoExportOption()->setChecked(
+        ini.readBool(Ini::Options, Ini::AutoExport, Ini::DefaultAutoExport));
+    m_saveImportErrors =
+        ini.readBool(Ini::Options, Ini::SaveImportErrorsToFile, Ini::DefaultSaveImportErrors);
     m_menus->importErrorsToFileOption()->setChecked(m_saveImportErrors);
-    m_menus->displaySplashOption()->setChecked(ini.readBool(Ini::Options, Ini::DisplaySplashAtStartup, Ini::DefaultDisplaySplash));
+    m_menus->displaySplashOption()->setChecked(
+        ini.readBool(Ini::Options, Ini::DisplaySplashAtStartup, Ini::DefaultDisplaySplash));
     m_captions = ini.readBool(Ini::Options, Ini::ShowCaptions, Ini::DefaultShowCaptions);
     m_menus->showCaptionsOption()->setChecked(m_captions);
-    m_menus->autoImportOption()->setChecked(ini.readBool(Ini::Options, Ini::AutoImport, Ini::DefaultAutoImport));
+    m_menus->autoImportOption()->setChecked(
+        ini.readBool(Ini::Options, Ini::AutoImport, Ini::DefaultAutoImport));
     toggleCaptions(false);
 }
 
@@ -275,11 +282,17 @@ void MainWindow::saveGridLayout() {
         Prompt::current().error(QStringLiteral("The grid layout could not be saved to %1.").arg(path));
 }
 
-bool MainWindow::autoExport() const { return m_menus->autoExportOption()->isChecked(); }
+bool MainWindow::autoExport() const {
+    return m_menus->autoExportOption()->isChecked();
+}
 
-bool MainWindow::autoImport() const { return m_menus->autoImportOption()->isChecked(); }
+bool MainWindow::autoImport() const {
+    return m_menus->autoImportOption()->isChecked();
+}
 
-bool MainWindow::displaySplash() const { return m_menus->displaySplashOption()->isChecked(); }
+bool MainWindow::displaySplash() const {
+    return m_menus->displaySplashOption()->isChecked();
+}
 
 void MainWindow::setSaveImportErrorsToFile(bool on) {
     m_saveImportErrors = on;
@@ -354,22 +367,34 @@ void MainWindow::setRowsSelected(const QVector<RowId>& ids, bool selected) {
     selection.endBatch();
 }
 
-void MainWindow::focusGrid() { m_grid->setFocus(Qt::OtherFocusReason); }
+void MainWindow::focusGrid() {
+    m_grid->setFocus(Qt::OtherFocusReason);
+}
 
-void MainWindow::onCategoryTextChanged(const QString&) { applyCategory(); }
+void MainWindow::onCategoryTextChanged(const QString&) {
+    applyCategory();
+}
 
 void MainWindow::applyCategory() {
     m_view->applyCategory(m_categoryBox->currentText());
     updateDetailPane();
 }
 
-bool MainWindow::categoryFiltered() const { return m_view->categoryFiltered(); }
+bool MainWindow::categoryFiltered() const {
+    return m_view->categoryFiltered();
+}
 
-QString MainWindow::sortField() const { return m_view->sortField(); }
+QString MainWindow::sortField() const {
+    return m_view->sortField();
+}
 
-bool MainWindow::sortDescending() const { return m_view->descending(); }
+bool MainWindow::sortDescending() const {
+    return m_view->descending();
+}
 
-void MainWindow::sortByColumn(int column) { m_view->sortByColumn(column); }
+void MainWindow::sortByColumn(int column) {
+    m_view->sortByColumn(column);
+}
 
 void MainWindow::applySortOrder(const QString& field, bool descending, bool categoryFiltered) {
     m_view->applySortOrder(field, descending, categoryFiltered);
@@ -409,7 +434,9 @@ void MainWindow::toggleCaptions(bool userClicked) {
 
 // --- job frame ------------------------------------------------------------------------------------
 
-bool MainWindow::saveView() { return m_jobFrame->saveView(); }
+bool MainWindow::saveView() {
+    return m_jobFrame->saveView();
+}
 
 void MainWindow::restoreView() {
     // The saved rows are selected one by one; the grid shows them together at the end.
@@ -424,25 +451,36 @@ void MainWindow::restoreView() {
     selection.endBatch();
 }
 
-void MainWindow::markSelection() { m_jobFrame->markSelection(); }
+void MainWindow::markSelection() {
+    m_jobFrame->markSelection();
+}
 
-QString MainWindow::categoryText() const { return m_categoryBox->currentText(); }
+QString MainWindow::categoryText() const {
+    return m_categoryBox->currentText();
+}
 
 void MainWindow::setCategoryText(const QString& text) {
     {
         const QSignalBlocker block(m_categoryBox);
-        m_categoryBox->setCurrentIndex(m_categoryBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        m_categoryBox->setCurrentIndex(
+            m_categoryBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
         m_categoryBox->setEditText(text);
     }
     // Applied even when the text didn't change: a job may have replaced the filter.
     applyCategory();
 }
 
-QVector<RowId> MainWindow::selectedRowIds() const { return m_grid->selection().rowIds(); }
+QVector<RowId> MainWindow::selectedRowIds() const {
+    return m_grid->selection().rowIds();
+}
 
-void MainWindow::selectRowId(RowId id) { m_grid->selection().selectRowId(id); }
+void MainWindow::selectRowId(RowId id) {
+    m_grid->selection().selectRowId(id);
+}
 
-void MainWindow::selectCurrentRow() { m_grid->selectCurrentRow(); }
+void MainWindow::selectCurrentRow() {
+    m_grid->selectCurrentRow();
+}
 
 void MainWindow::reapplySortOrder() {
     m_grid->setSortColumn(m_view->sortColumn());
@@ -450,7 +488,9 @@ void MainWindow::reapplySortOrder() {
     m_view->reapplySortOrder();
 }
 
-void MainWindow::focusSortColumn() { m_grid->focusColumn(m_view->sortColumn()); }
+void MainWindow::focusSortColumn() {
+    m_grid->focusColumn(m_view->sortColumn());
+}
 
 // --- commands -------------------------------------------------------------------------------------
 

@@ -2,9 +2,9 @@
 
 #include "app/CommandSet.h"
 #include "app/TelephonySettings.h"
-#include "store/ViewHost.h"
-#include "search/SearchHost.h"
 #include "contacts/ContactHost.h"
+#include "search/SearchHost.h"
+#include "store/ViewHost.h"
 
 #include <QWidget>
 #include <functional>
@@ -44,7 +44,9 @@ public:
     MainMenus& menus() { return *m_menus; }
     // The modem path of the dial command (the phone number choice); without it dialing with the
     // modem enabled does nothing but select the row.
-    void setDialSession(std::function<void()> showNumberChoice) { m_dialSession = std::move(showNumberChoice); }
+    void setDialSession(std::function<void()> showNumberChoice) {
+        m_dialSession = std::move(showNumberChoice);
+    }
 
     // --- the view ---------------------------------------------------------------------------
     void updateDetailPane();

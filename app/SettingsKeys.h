@@ -54,7 +54,9 @@ inline const QString DefaultEnvelopeHeight = QStringLiteral("4.125");
 inline const QString DefaultEnvelopeWidth = QStringLiteral("9.5");
 constexpr int DefaultWhatToPrint = 0;
 
-inline QString path() { return programFile(AppInfo::SettingsFile); }
+inline QString path() {
+    return programFile(AppInfo::SettingsFile);
+}
 } // namespace Ini
 
 } // namespace ks

@@ -21,7 +21,8 @@ const QByteArray ActivateMessage = QByteArrayLiteral("activate\n");
 QString SingleInstanceGuard::serverName(const QString& directory) {
     const QString canonical = QDir(directory).canonicalPath().isEmpty() ? QDir(directory).absolutePath()
                                                                         : QDir(directory).canonicalPath();
-    const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray hash =
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     return QStringLiteral("kestrum-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
 }
 

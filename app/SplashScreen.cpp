@@ -50,7 +50,9 @@ SplashScreen::SplashScreen(const QString& programDirectory, QWidget* parent)
 
 SplashScreen::~SplashScreen() = default;
 
-QString SplashScreen::captionText() const { return m_caption->text(); }
+QString SplashScreen::captionText() const {
+    return m_caption->text();
+}
 
 void SplashScreen::showNow() {
     show();

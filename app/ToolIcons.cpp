@@ -17,7 +17,9 @@ const QColor Accent(0x1f, 0x6f, 0xd0);
 const QColor Green(0x2e, 0x9d, 0x4f);
 const QColor Red(0xd2, 0x3f, 0x31);
 
-QPen outline(const QColor& c, qreal width = 2) { return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen outline(const QColor& c, qreal width = 2) {
+    return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void fillWith(QPainter& p, const QColor& c) {
     p.setPen(Qt::NoPen);
@@ -147,17 +149,29 @@ void draw(QPainter& p, ToolIcons::Glyph g, const QColor& c) {
         person(p, c);
         badge(p, g == G::Add ? Green : Red, g == G::Add);
         break;
-    case G::Edit: pencil(p, c); break;
-    case G::Dial: handset(p, c); break;
-    case G::Print: printer(p, c); break;
-    case G::Search: magnifier(p, c); break;
+    case G::Edit:
+        pencil(p, c);
+        break;
+    case G::Dial:
+        handset(p, c);
+        break;
+    case G::Print:
+        printer(p, c);
+        break;
+    case G::Search:
+        magnifier(p, c);
+        break;
     case G::Import:
     case G::Export:
         tray(p, c);
         arrow(p, c, g == G::Import);
         break;
-    case G::Backup: disk(p, c); break;
-    case G::Exit: exitDoor(p, c); break;
+    case G::Backup:
+        disk(p, c);
+        break;
+    case G::Exit:
+        exitDoor(p, c);
+        break;
     }
 }
 
@@ -188,7 +202,8 @@ QIcon ToolIcons::icon(Glyph glyph) {
 QIcon ToolIcons::appIcon() {
     QIcon icon;
     const QString dir = sharedDataDirectory() + QStringLiteral("/data/");
-    for (const QString& name : {QStringLiteral("kestrum-48.png"), QStringLiteral("kestrum-128.png"), QStringLiteral("kestrum.png")})
+    for (const QString& name :
+         {QStringLiteral("kestrum-48.png"), QStringLiteral("kestrum-128.png"), QStringLiteral("kestrum.png")})
         if (QFile::exists(dir + name))
             icon.addFile(dir + name);
     return icon.isNull() ? QIcon::fromTheme(QStringLiteral("kestrum")) : icon;

@@ -3,16 +3,16 @@
 #include "app/CommandSet.h"
 #include "app/MainWindow.h"
 #include "common/Prompt.h"
-#include "export/commands/ExportCommands.h"
-#include "export/dialog/ExportDialogController.h"
-#include "export/dialog/ExportDialog.h" // the dialog keeps a guarded pointer to its window
-#include "export/engine/CsvWriter.h"
-#include "import/wizard/ImportProgressDialog.h"
 #include "contacts/backup/ContactBackup.h"
+#include "export/commands/ExportCommands.h"
+#include "export/dialog/ExportDialog.h" // the dialog keeps a guarded pointer to its window
+#include "export/dialog/ExportDialogController.h"
+#include "export/engine/CsvWriter.h"
 #include "import/commands/ImportCommand.h"
 #include "import/commands/ImportErrorFileDialog.h"
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportJob.h"
+#include "import/wizard/ImportProgressDialog.h"
 #include "import/wizard/ImportWizardController.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
@@ -21,8 +21,8 @@ namespace ks {
 
 TransferCommands::TransferCommands(MainWindow& main)
     : QObject(&main), m_main(main), m_exportDialog(std::make_unique<ExportDialogController>()),
-      m_importWizard(std::make_unique<ImportWizardController>()), m_backupWriter(std::make_unique<CsvWriter>()),
-      m_restoreReader(std::make_unique<ImportJob>()) {
+      m_importWizard(std::make_unique<ImportWizardController>()),
+      m_backupWriter(std::make_unique<CsvWriter>()), m_restoreReader(std::make_unique<ImportJob>()) {
     setObjectName(QStringLiteral("Form5"));
     m_exportDialog->setObjectName(QStringLiteral("VExportDialog1"));
     m_backupWriter->setObjectName(QStringLiteral("AsciiBackup"));

@@ -3,14 +3,14 @@
 #include "bench/BenchUtil.h"
 #include "bench/ContactGenerator.h"
 #include "common/ScriptedPrompt.h"
-#include "store/JobFrame.h"
+#include "contacts/ContactCommands.h"
+#include "contacts/ContactEditDialog.h"
+#include "contacts/ContactHost.h"
 #include "search/ContactSearch.h"
 #include "search/MatchTableModel.h"
-#include "contacts/ContactCommands.h"
-#include "contacts/ContactHost.h"
 #include "store/ContactSchema.h"
-#include "contacts/ContactEditDialog.h"
 #include "store/ContactStore.h"
+#include "store/JobFrame.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
 
@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
 
     // One search with its figures beside the peers; `extra` times one more thing given the
     // number of matches and is reported as contacts_search_<label>_<extraName>.
-    auto searchFigures = [&](const QString& label, const QString& text, int cellRows, const QString& extraName,
-                             const std::function<double(int)>& extra) {
+    auto searchFigures = [&](const QString& label, const QString& text, int cellRows,
+                             const QString& extraName, const std::function<double(int)>& extra) {
         const double searched = medianSeconds(5, [&] { runSearch(text, cellRows); });
         const int matches = model.matchCount();
         const double extraSeconds = extra(matches);
@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
         const double grep = grepSeconds(text, csv);
         report(QStringLiteral("contacts_search_%1_matches").arg(label), matches, QStringLiteral("rows"));
         report(QStringLiteral("contacts_search_%1").arg(label), searched, QStringLiteral("s"));
-        report(QStringLiteral("contacts_search_%1_%2").arg(label, extraName), extraSeconds, QStringLiteral("s"));
+        report(QStringLiteral("contacts_search_%1_%2").arg(label, extraName), extraSeconds,
+               QStringLiteral("s"));
         report(QStringLiteral("sqlite_like_20_fields_%1").arg(label), peer, QStringLiteral("s"));
         report(QStringLiteral("grep_csv_%1").arg(label), grep, QStringLiteral("s"));
         reportRatio(QStringLiteral("contacts_search_%1_vs_sqlite_like").arg(label), searched, peer);
@@ -145,9 +146,8 @@ int main(int argc, char** argv) {
     });
     // A common text: a fifth of the table or more. The dialog reads the cells of the rows it shows.
     const QString common = QStringLiteral("li");
-    searchFigures(QStringLiteral("many"), common, 40, QStringLiteral("every_cell_read"), [&](int matches) {
-        return medianSeconds(3, [&] { runSearch(common, matches); });
-    });
+    searchFigures(QStringLiteral("many"), common, 40, QStringLiteral("every_cell_read"),
+                  [&](int matches) { return medianSeconds(3, [&] { runSearch(common, matches); }); });
     model.clear();
 
     // Saving one edited contact through the edit dialog, category list rebuild included.
@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
         auto* city = form.findChild<QLineEdit*>(QStringLiteral("edtCity"));
         auto* save = form.findChild<QPushButton*>(QStringLiteral("btnSave"));
         int round = 0;
-        const double saveOne = medianSeconds(7, [&] { save->click(); },
-                                             [&] { city->setText(QStringLiteral("Shelbyville %1").arg(++round)); });
+        const double saveOne = medianSeconds(
+            7, [&] { save->click(); }, [&] { city->setText(QStringLiteral("Shelbyville %1").arg(++round)); });
         form.close();
         if (!prompt->messages.isEmpty())
             std::abort();
@@ -176,25 +176,27 @@ int main(int argc, char** argv) {
     std::unique_ptr<ContactEditDialog> form;
     std::unique_ptr<ContactCommands> commands;
     const int removeCount = qMin(10000, n / 2);
-    const double remove = medianSeconds(3, [&] { commands->removeSelected(); }, [&] {
-        commands.reset();
-        form.reset();
-        frame.reset();
-        host.reset();
-        data.reset();
-        freshCopy();
-        data = std::make_unique<ContactStore>(work);
-        data->openTables();
-        data->buildCategoryList();
-        host = std::make_unique<BenchHost>(*data->contacts());
-        frame = std::make_unique<JobFrame>(*data, *host);
-        form = std::make_unique<ContactEditDialog>(*data);
-        commands = std::make_unique<ContactCommands>(*data, *host, *host, *frame, *form);
-        const Cursor& c = *data->contacts();
-        const int step = c.recordCount() / removeCount;
-        for (int i = 0; i < removeCount; ++i)
-            host->selection << c.rowIdAt(i * step);
-    });
+    const double remove = medianSeconds(
+        3, [&] { commands->removeSelected(); },
+        [&] {
+            commands.reset();
+            form.reset();
+            frame.reset();
+            host.reset();
+            data.reset();
+            freshCopy();
+            data = std::make_unique<ContactStore>(work);
+            data->openTables();
+            data->buildCategoryList();
+            host = std::make_unique<BenchHost>(*data->contacts());
+            frame = std::make_unique<JobFrame>(*data, *host);
+            form = std::make_unique<ContactEditDialog>(*data);
+            commands = std::make_unique<ContactCommands>(*data, *host, *host, *frame, *form);
+            const Cursor& c = *data->contacts();
+            const int step = c.recordCount() / removeCount;
+            for (int i = 0; i < removeCount; ++i)
+                host->selection << c.rowIdAt(i * step);
+        });
     if (data->contacts()->table()->rowCount() != n - removeCount)
         std::abort();
     report(QStringLiteral("contacts_remove_10000_selected"), remove, QStringLiteral("s"));

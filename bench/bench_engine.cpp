@@ -27,17 +27,23 @@ int main(int argc, char** argv) {
     auto table = c.table();
 
     // Sort index on City: build it and read the ordered view back.
-    const double sortCity = medianSeconds(5, [&] {
-        table->createIndex(IndexDef{Contact::SortIndex, {}, {{Contact::City, 80}, {Contact::Category, 20}}, false, false});
-        c.setIndexName(Contact::SortIndex);
-        c.first();
-        (void)c.recordCount();
-    }, [&] {
-        c.setIndexName(QString());
-        table->dropIndex(Contact::SortIndex);
-    });
-    const double peerIndex = sqliteMedian(5, peerDb,
-        QStringLiteral("CREATE INDEX peer ON Kestrum95(upper(substr(City,1,80)), upper(substr(Category,1,20)));"),
+    const double sortCity = medianSeconds(
+        5,
+        [&] {
+            table->createIndex(IndexDef{
+                Contact::SortIndex, {}, {{Contact::City, 80}, {Contact::Category, 20}}, false, false});
+            c.setIndexName(Contact::SortIndex);
+            c.first();
+            (void)c.recordCount();
+        },
+        [&] {
+            c.setIndexName(QString());
+            table->dropIndex(Contact::SortIndex);
+        });
+    const double peerIndex = sqliteMedian(
+        5, peerDb,
+        QStringLiteral(
+            "CREATE INDEX peer ON Kestrum95(upper(substr(City,1,80)), upper(substr(Category,1,20)));"),
         QStringLiteral("DROP INDEX IF EXISTS peer;"));
     report(QStringLiteral("engine_sort_city"), sortCity, QStringLiteral("s"));
     report(QStringLiteral("sqlite_create_index"), peerIndex, QStringLiteral("s"));
@@ -47,10 +53,12 @@ int main(int argc, char** argv) {
     QSet<RowId> selected;
     for (int i = 0; i < 1000 && i < c.recordCount(); ++i)
         selected.insert(c.rowIdAt(i * (c.recordCount() / 1000 + 1) % c.recordCount()));
-    const double mark = medianSeconds(5, [&] { table->markRows(Contact::RealPrint, selected, true, false); },
-                                      [&] { table->setFieldForAll(Contact::RealPrint, QVariant()); });
-    const double peerUpdate = sqliteMedian(5, peerDb, QStringLiteral("BEGIN; UPDATE Kestrum95 SET RealPrint = (rowid % 100 = 0); COMMIT;"),
-                                           QStringLiteral("UPDATE Kestrum95 SET RealPrint = NULL;"));
+    const double mark = medianSeconds(
+        5, [&] { table->markRows(Contact::RealPrint, selected, true, false); },
+        [&] { table->setFieldForAll(Contact::RealPrint, QVariant()); });
+    const double peerUpdate = sqliteMedian(
+        5, peerDb, QStringLiteral("BEGIN; UPDATE Kestrum95 SET RealPrint = (rowid % 100 = 0); COMMIT;"),
+        QStringLiteral("UPDATE Kestrum95 SET RealPrint = NULL;"));
     report(QStringLiteral("engine_mark_all"), mark, QStringLiteral("s"));
     report(QStringLiteral("sqlite_update_all"), peerUpdate, QStringLiteral("s"));
     reportRatio(QStringLiteral("engine_mark_all_vs_sqlite"), mark, peerUpdate);
@@ -69,8 +77,9 @@ int main(int argc, char** argv) {
         if (chars == 0)
             std::abort();
     });
-    const double peerScan = sqliteMedian(3, peerDb, QStringLiteral(".output /dev/null\nSELECT * FROM Kestrum95 ORDER BY 1,2,3;"),
-                                         QStringLiteral(".mode csv"));
+    const double peerScan =
+        sqliteMedian(3, peerDb, QStringLiteral(".output /dev/null\nSELECT * FROM Kestrum95 ORDER BY 1,2,3;"),
+                     QStringLiteral(".mode csv"));
     report(QStringLiteral("engine_scan_all"), scan, QStringLiteral("s"));
     report(QStringLiteral("sqlite_csv_export"), peerScan, QStringLiteral("s"));
     reportRatio(QStringLiteral("engine_scan_all_vs_sqlite_csv"), scan, peerScan);

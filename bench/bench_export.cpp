@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
     for (const QString& f : fields)
         columns << sqlName(f);
     const QString peerOut = dir.filePath(QStringLiteral("peer.csv"));
-    const double peer = sqliteMedian(3, peerDb,
-                                     QStringLiteral("SELECT %1 FROM Kestrum95;").arg(columns.join(QLatin1Char(','))),
-                                     QStringLiteral(".mode csv\n.headers on\n.output %1").arg(peerOut));
+    const double peer = sqliteMedian(
+        3, peerDb, QStringLiteral("SELECT %1 FROM Kestrum95;").arg(columns.join(QLatin1Char(','))),
+        QStringLiteral(".mode csv\n.headers on\n.output %1").arg(peerOut));
     report(QStringLiteral("sqlite_export_csv"), peer, QStringLiteral("s"));
 
     // The floor under every writer: the cursor walking the table and reading the 20 fields.
@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
         writer.setFileName(dir.filePath(QStringLiteral("out.") + QLatin1String(kind.name)));
         int records = 0;
         writer.onRecordExported = [&records](ExportWriter&, int) { ++records; };
-        const double t = medianSeconds(3, [&] { writer.execute(); }, [&] { records = 0; });
+        const double t = medianSeconds(
+            3, [&] { writer.execute(); }, [&] { records = 0; });
         if (records != n)
             qFatal("%s exported %d of %d contacts", kind.name, records, n);
         const QString name = QStringLiteral("export_") + QLatin1String(kind.name);

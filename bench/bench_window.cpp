@@ -57,21 +57,29 @@ int main(int argc, char** argv) {
     const int cityColumn = model.columnOfField(Contact::City);
     const int lastColumn = model.columnOfField(Contact::LastName);
 
-    const double click = medianSeconds(5, [&] {
-        w.onTitleClicked(cityColumn);
-        QApplication::processEvents();
-    }, [&] { w.onTitleClicked(lastColumn); });
-    const double peerIndex = sqliteMedian(5, peerDb,
-        QStringLiteral("CREATE INDEX peer ON Kestrum95(upper(substr(City,1,80)), upper(substr(Category,1,20)));"),
+    const double click = medianSeconds(
+        5,
+        [&] {
+            w.onTitleClicked(cityColumn);
+            QApplication::processEvents();
+        },
+        [&] { w.onTitleClicked(lastColumn); });
+    const double peerIndex = sqliteMedian(
+        5, peerDb,
+        QStringLiteral(
+            "CREATE INDEX peer ON Kestrum95(upper(substr(City,1,80)), upper(substr(Category,1,20)));"),
         QStringLiteral("DROP INDEX IF EXISTS peer;"));
     report(QStringLiteral("window_title_click_city"), click, QStringLiteral("s"));
     report(QStringLiteral("sqlite_create_index"), peerIndex, QStringLiteral("s"));
     reportRatio(QStringLiteral("window_title_click_city_vs_sqlite"), click, peerIndex);
 
-    const double category = medianSeconds(5, [&] {
-        w.setCategoryText(QStringLiteral("Friends"));
-        QApplication::processEvents();
-    }, [&] { w.setCategoryText(Contact::AllCategories); });
+    const double category = medianSeconds(
+        5,
+        [&] {
+            w.setCategoryText(QStringLiteral("Friends"));
+            QApplication::processEvents();
+        },
+        [&] { w.setCategoryText(Contact::AllCategories); });
     report(QStringLiteral("window_apply_category"), category, QStringLiteral("s"));
     w.setCategoryText(Contact::AllCategories);
 
@@ -83,23 +91,27 @@ int main(int argc, char** argv) {
             w.selectRowId(cur.rowIdAt(static_cast<int>(qint64(i) * count / 1000)));
     };
     select1000();
-    const double mark = medianSeconds(5, [&] { w.markSelection(); },
-                                      [&] { cur.table()->setFieldForAll(Contact::RealPrint, QVariant()); });
-    const double peerUpdate = sqliteMedian(5, peerDb, QStringLiteral("BEGIN; UPDATE Kestrum95 SET RealPrint = (rowid % 100 = 0); COMMIT;"),
-                                           QStringLiteral("UPDATE Kestrum95 SET RealPrint = NULL;"));
+    const double mark = medianSeconds(
+        5, [&] { w.markSelection(); }, [&] { cur.table()->setFieldForAll(Contact::RealPrint, QVariant()); });
+    const double peerUpdate = sqliteMedian(
+        5, peerDb, QStringLiteral("BEGIN; UPDATE Kestrum95 SET RealPrint = (rowid % 100 = 0); COMMIT;"),
+        QStringLiteral("UPDATE Kestrum95 SET RealPrint = NULL;"));
     report(QStringLiteral("window_mark_selection"), mark, QStringLiteral("s"));
     report(QStringLiteral("sqlite_update_all"), peerUpdate, QStringLiteral("s"));
     reportRatio(QStringLiteral("window_mark_selection_vs_sqlite"), mark, peerUpdate);
 
-    const double restore = medianSeconds(5, [&] {
-        w.restoreView();
-        QApplication::processEvents();
-    }, [&] {
-        select1000();
-        if (!w.saveView())
-            std::abort();
-        cur.last();
-    });
+    const double restore = medianSeconds(
+        5,
+        [&] {
+            w.restoreView();
+            QApplication::processEvents();
+        },
+        [&] {
+            select1000();
+            if (!w.saveView())
+                std::abort();
+            cur.last();
+        });
     report(QStringLiteral("window_restore_view_1000_selected"), restore, QStringLiteral("s"));
     report(QStringLiteral("window_peak_memory"), peakMemoryMb(), QStringLiteral("MB"));
     w.close();

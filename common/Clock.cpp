@@ -26,6 +26,8 @@ Clock& Clock::current() {
     return *c;
 }
 
-void Clock::install(std::unique_ptr<Clock> clock) { slot() = std::move(clock); }
+void Clock::install(std::unique_ptr<Clock> clock) {
+    slot() = std::move(clock);
+}
 
 } // namespace ks

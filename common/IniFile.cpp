@@ -12,12 +12,16 @@ namespace ks {
 
 struct IniFile::Impl {
     CSimpleIniA ini{true, false, false}; // UTF-8, no multi-keys, no multi-line values
-    Impl() { ini.SetSpaces(false); }      // Key=Value, as other readers of these files expect
+    Impl() { ini.SetSpaces(false); }     // Key=Value, as other readers of these files expect
 };
 
 namespace {
-std::string u8(const QString& s) { return s.toStdString(); }
-QString qs(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+std::string u8(const QString& s) {
+    return s.toStdString();
+}
+QString qs(const char* s) {
+    return s ? QString::fromUtf8(s) : QString();
+}
 } // namespace
 
 IniFile::IniFile(const QString& path) : m_path(path), d(std::make_unique<Impl>()) {
@@ -91,7 +95,9 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::eraseSection(const QString& section) { d->ini.Delete(u8(section).c_str(), nullptr); }
+void IniFile::eraseSection(const QString& section) {
+    d->ini.Delete(u8(section).c_str(), nullptr);
+}
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
     d->ini.Delete(u8(section).c_str(), u8(key).c_str());

@@ -40,7 +40,9 @@ void seed(const QString& target) {
 
 } // namespace
 
-void setProgramDirectory(const QString& dir) { overrideDir() = dir; }
+void setProgramDirectory(const QString& dir) {
+    overrideDir() = dir;
+}
 
 QString programDirectory() {
     if (!overrideDir().isEmpty())
@@ -74,6 +76,8 @@ QString sharedDataDirectory() {
     return QString();
 }
 
-QString programFile(const QString& name) { return programDirectory() + QLatin1Char('/') + name; }
+QString programFile(const QString& name) {
+    return programDirectory() + QLatin1Char('/') + name;
+}
 
 } // namespace ks

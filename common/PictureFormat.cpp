@@ -456,7 +456,8 @@ QString PictureFormat::formatDateTime(const QString& picture, const QDateTime& v
         while (i + count < n && picture.at(i + count).toUpper() == c.toUpper())
             ++count;
         if (token == QLatin1Char('A'))
-            out += amPmField(QStringView(picture).mid(i), value.time().isValid() && value.time().hour() >= 12, count);
+            out += amPmField(QStringView(picture).mid(i), value.time().isValid() && value.time().hour() >= 12,
+                             count);
         else
             out += dateTimeField(token, c, count, value, twelveHour);
         i += count - 1;

@@ -73,7 +73,8 @@ private:
     QString monthName(int month, bool longName) const;
     QString dayName(int dayOfWeek, bool longName) const;
     // One letter run of a date-time picture (`token` upper-cased, "N" for minutes).
-    QString dateTimeField(QChar token, QChar letter, int count, const QDateTime& value, bool twelveHour) const;
+    QString dateTimeField(QChar token, QChar letter, int count, const QDateTime& value,
+                          bool twelveHour) const;
     QString amPmField(QStringView rest, bool pm, int& count) const;
 
     Settings m_settings;

@@ -29,7 +29,9 @@ public:
     // Convenience forms.
     void info(const QString& text) { message(text, Buttons::Ok, Icon::Information); }
     void error(const QString& text) { message(text, Buttons::Ok, Icon::Error); }
-    bool askYesNo(const QString& text) { return message(text, Buttons::YesNo, Icon::Question) == Answer::Yes; }
+    bool askYesNo(const QString& text) {
+        return message(text, Buttons::YesNo, Icon::Question) == Answer::Yes;
+    }
 
     static Prompt& current();
     // Installs a service (the prompt takes ownership); nullptr puts the real dialogs back.

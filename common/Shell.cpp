@@ -41,6 +41,8 @@ Shell& Shell::current() {
     return *s;
 }
 
-void Shell::install(std::unique_ptr<Shell> shell) { slot() = std::move(shell); }
+void Shell::install(std::unique_ptr<Shell> shell) {
+    slot() = std::move(shell);
+}
 
 } // namespace ks

@@ -11,7 +11,7 @@ namespace ks {
 class Shell {
 public:
     virtual ~Shell() = default;
-    virtual bool open(const QString& target) = 0;      // a file path, "mailto:..." or a web address
+    virtual bool open(const QString& target) = 0; // a file path, "mailto:..." or a web address
     virtual bool printFile(const QString& path) = 0;
 
     static Shell& current();
@@ -27,8 +27,14 @@ class RecordingShell : public Shell {
 public:
     QStringList opened;
     QStringList printed;
-    bool open(const QString& target) override { opened << target; return true; }
-    bool printFile(const QString& path) override { printed << path; return true; }
+    bool open(const QString& target) override {
+        opened << target;
+        return true;
+    }
+    bool printFile(const QString& path) override {
+        printed << path;
+        return true;
+    }
 };
 
 } // namespace ks

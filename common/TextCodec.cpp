@@ -41,8 +41,8 @@ bool isValidUtf8(QByteArrayView bytes) {
             cp = (cp << 6) | (p[i + k] & 0x3Fu);
         }
         // Overlong forms, surrogates and values past Unicode are not UTF-8.
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         i += len;
     }
@@ -74,6 +74,8 @@ QString decodeText(const QByteArray& bytes) {
     return decodeWindows1252(b);
 }
 
-QByteArray encodeText(const QString& text) { return text.toUtf8(); }
+QByteArray encodeText(const QString& text) {
+    return text.toUtf8();
+}
 
 } // namespace ks

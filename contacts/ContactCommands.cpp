@@ -1,12 +1,12 @@
 #include "contacts/ContactCommands.h"
 
 #include "common/Prompt.h"
-#include "store/JobFrame.h"
-#include "store/ViewHost.h"
+#include "contacts/ContactEditDialog.h"
 #include "contacts/ContactHost.h"
 #include "store/ContactSchema.h"
-#include "contacts/ContactEditDialog.h"
 #include "store/ContactStore.h"
+#include "store/JobFrame.h"
+#include "store/ViewHost.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
@@ -17,7 +17,9 @@ ContactCommands::ContactCommands(ContactStore& data, ViewHost& view, ContactHost
                                  ContactEditDialog& editDialog)
     : m_data(data), m_view(view), m_host(host), m_frame(frame), m_editDialog(editDialog) {}
 
-Cursor& ContactCommands::cursor() const { return *m_data.contacts(); }
+Cursor& ContactCommands::cursor() const {
+    return *m_data.contacts();
+}
 
 QString ContactCommands::removeQuestion(int count) {
     return QStringLiteral("Delete the %1 selected record(s)?").arg(count);
@@ -145,9 +147,13 @@ void ContactCommands::setViewSelected(bool selected) {
     }
 }
 
-void ContactCommands::selectAll() { setViewSelected(true); }
+void ContactCommands::selectAll() {
+    setViewSelected(true);
+}
 
-void ContactCommands::selectNone() { setViewSelected(false); }
+void ContactCommands::selectNone() {
+    setViewSelected(false);
+}
 
 void ContactCommands::goToCategory() {
     try {
@@ -188,7 +194,8 @@ void ContactCommands::reindex() {
             for (RowId id : std::as_const(oldSelection)) {
                 const QVector<QVariant> rec = table->readRecord(id);
                 if (!rec.isEmpty())
-                    selectedKeys << RowKey{rec.at(last).toString(), rec.at(first).toString(), rec.at(phone).toString()};
+                    selectedKeys << RowKey{rec.at(last).toString(), rec.at(first).toString(),
+                                           rec.at(phone).toString()};
             }
         }
         main.close();

@@ -18,7 +18,8 @@ class ViewHost;
 // re-indexing. The window only calls these; engine errors end here as a message.
 class ContactCommands {
 public:
-    ContactCommands(ContactStore& data, ViewHost& view, ContactHost& host, JobFrame& frame, ContactEditDialog& editDialog);
+    ContactCommands(ContactStore& data, ViewHost& view, ContactHost& host, JobFrame& frame,
+                    ContactEditDialog& editDialog);
 
     void addContact();
     void editContact();

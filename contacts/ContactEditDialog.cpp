@@ -58,11 +58,11 @@ QComboBox* makeEditableCombo(QWidget* parent, const char* name, int maxLength) {
 const QStringList& ContactEditDialog::stateCodes() {
     static const QStringList codes = [] {
         QStringList l;
-        for (const char* s : {"AK", "AL", "AZ", "AR", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA",
-                              "ID", "IL", "IN", "KS", "KY", "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS",
-                              "MT", "NC", "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH", "OK", "OR", "PA",
-                              "RI", "SC", "SD", "TN", "TX", "UT", "VA", "VT", "WA", "WI", "WV", "WY", "",
-                              "AB", "BC", "MB", "NB", "NF", "NS", "ON", "PE", "PQ", "SK"})
+        for (const char* s :
+             {"AK", "AL", "AZ", "AR", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID", "IL", "IN",
+              "KS", "KY", "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC", "ND", "NE", "NH", "NJ",
+              "NM", "NV", "NY", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VA", "VT", "WA",
+              "WI", "WV", "WY", "",   "AB", "BC", "MB", "NB", "NF", "NS", "ON", "PE", "PQ", "SK"})
             l << QString::fromLatin1(s);
         return l;
     }();
@@ -70,13 +70,14 @@ const QStringList& ContactEditDialog::stateCodes() {
 }
 
 QString ContactEditDialog::duplicateKeyMessage() {
-    return QStringLiteral("You have entered the same Business or Last Name, First Name, and Primary Phone as an "
-                          "existing entry.  Please correct this and Save again.");
+    return QStringLiteral(
+        "You have entered the same Business or Last Name, First Name, and Primary Phone as an "
+        "existing entry.  Please correct this and Save again.");
 }
 
 QString ContactEditDialog::unsavedQuestion() {
-    return QStringLiteral("Current record has not been saved.") + QLatin1Char('\r') + QString(18, QLatin1Char(' ')) +
-           QStringLiteral("Save now?");
+    return QStringLiteral("Current record has not been saved.") + QLatin1Char('\r') +
+           QString(18, QLatin1Char(' ')) + QStringLiteral("Save now?");
 }
 
 ContactEditDialog::ContactEditDialog(ContactStore& store, QWidget* parent) : QDialog(parent), m_data(store) {
@@ -135,7 +136,9 @@ void ContactEditDialog::buildInputs() {
     m_notesEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_notesEdit->setTabChangesFocus(true);
     m_bindings << Binding{m_notesEdit, Contact::Notes};
-    addLineEdits({{"edtAddressOne", Contact::AddressOne}, {"edtAddressTwo", Contact::AddressTwo}, {"edtCity", Contact::City}});
+    addLineEdits({{"edtAddressOne", Contact::AddressOne},
+                  {"edtAddressTwo", Contact::AddressTwo},
+                  {"edtCity", Contact::City}});
     m_stateBox = makeEditableCombo(this, "cmbState", fieldWidth(Contact::State));
     m_stateBox->addItems(stateCodes());
     m_stateBox->setMaxVisibleItems(16);
@@ -211,7 +214,8 @@ QGridLayout* ContactEditDialog::buildNamesColumn() {
     int captionWidth = 0;
     for (const char* caption : {"Last Name", "First Name", "Company", "Home", "Work", "Business", "Contact 1",
                                 "Contact 2", "Phone", "Data", "Category"})
-        captionWidth = qMax(captionWidth, m_lastNameLabel->fontMetrics().horizontalAdvance(QLatin1String(caption)));
+        captionWidth =
+            qMax(captionWidth, m_lastNameLabel->fontMetrics().horizontalAdvance(QLatin1String(caption)));
     left->setColumnMinimumWidth(0, captionWidth + 4);
     return left;
 }
@@ -265,7 +269,9 @@ QWidget* ContactEditDialog::inputFor(const QString& field) const {
 
 ContactEditDialog::~ContactEditDialog() = default;
 
-Cursor& ContactEditDialog::cursor() const { return *m_data.contacts(); }
+Cursor& ContactEditDialog::cursor() const {
+    return *m_data.contacts();
+}
 
 void ContactEditDialog::addLineEdits(std::initializer_list<std::pair<const char*, QString>> inputs) {
     for (const auto& [name, field] : inputs) {
@@ -405,7 +411,9 @@ void ContactEditDialog::showEntryType() {
         showPersonalLabels();
 }
 
-void ContactEditDialog::focusButtonBar() { m_buttonPanel->setFocus(Qt::OtherFocusReason); }
+void ContactEditDialog::focusButtonBar() {
+    m_buttonPanel->setFocus(Qt::OtherFocusReason);
+}
 
 void ContactEditDialog::discardRecord() {
     if (cursor().isOpen())
@@ -417,7 +425,8 @@ ContactEditDialog::Confirm ContactEditDialog::confirmUnsavedChanges() {
         discardRecord();
         return Confirm::Discarded;
     }
-    switch (Prompt::current().message(unsavedQuestion(), Prompt::Buttons::YesNoCancel, Prompt::Icon::Question)) {
+    switch (
+        Prompt::current().message(unsavedQuestion(), Prompt::Buttons::YesNoCancel, Prompt::Icon::Question)) {
     case Prompt::Answer::Yes:
         onSaveClicked();
         return Confirm::Saved;

@@ -51,7 +51,9 @@ int ContactSearch::recordCount() const {
     return scan.filtered() ? int(scan.table()->rowCount()) : scan.recordCount();
 }
 
-QStringList ContactSearch::fieldNames() const { return source().fieldNames(); }
+QStringList ContactSearch::fieldNames() const {
+    return source().fieldNames();
+}
 
 void ContactSearch::moveToCategory(const QVector<RowId>& rows, const QString& category) {
     if (!rows.isEmpty())

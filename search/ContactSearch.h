@@ -26,8 +26,8 @@ public:
 
     // One match per record, in row key order. The text is taken literally; empty text finds nothing.
     QVector<Match> find(const Request& request) const;
-    int recordCount() const;         // the whole table
-    QStringList fieldNames() const;  // the fields that can be searched (all but the selection mark)
+    int recordCount() const;        // the whole table
+    QStringList fieldNames() const; // the fields that can be searched (all but the selection mark)
     // Sets Category of the records and rebuilds the category list.
     void moveToCategory(const QVector<RowId>& rows, const QString& category);
 

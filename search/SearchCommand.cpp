@@ -1,19 +1,19 @@
 #include "search/SearchCommand.h"
 
 #include "common/Prompt.h"
+#include "contacts/ContactHost.h"
+#include "search/SearchDialog.h"
+#include "search/SearchHost.h"
+#include "store/ContactStore.h"
 #include "store/JobFrame.h"
 #include "store/ViewHost.h"
-#include "search/SearchHost.h"
-#include "search/SearchDialog.h"
-#include "contacts/ContactHost.h"
-#include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/EngineError.h"
 
 namespace ks {
 
-SearchCommand::SearchCommand(ContactStore& data, ViewHost& view, ContactHost& host, SearchHost& search, JobFrame& frame,
-                             SearchDialog& dialog)
+SearchCommand::SearchCommand(ContactStore& data, ViewHost& view, ContactHost& host, SearchHost& search,
+                             JobFrame& frame, SearchDialog& dialog)
     : m_data(data), m_view(view), m_host(host), m_search(search), m_frame(frame), m_dialog(dialog) {}
 
 void SearchCommand::run() {

@@ -13,7 +13,8 @@ class ViewHost;
 // found record stays selected.
 class SearchCommand {
 public:
-    SearchCommand(ContactStore& data, ViewHost& view, ContactHost& host, SearchHost& search, JobFrame& frame, SearchDialog& dialog);
+    SearchCommand(ContactStore& data, ViewHost& view, ContactHost& host, SearchHost& search, JobFrame& frame,
+                  SearchDialog& dialog);
     void run();
 
 private:

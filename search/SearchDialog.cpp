@@ -1,12 +1,12 @@
 #include "search/SearchDialog.h"
 
 #include "common/Prompt.h"
-#include "store/JobFrame.h"
-#include "store/ViewHost.h"
-#include "search/SearchHost.h"
 #include "contacts/ContactHost.h"
+#include "search/SearchHost.h"
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
+#include "store/JobFrame.h"
+#include "store/ViewHost.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/EngineError.h"
 
@@ -36,8 +36,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) 
 }
 } // namespace
 
-SearchDialog::SearchDialog(ContactStore& store, ViewHost& view, ContactHost& host, SearchHost& search, JobFrame& frame,
-                       const QList<MatchColumn>& columns, QWidget* parent)
+SearchDialog::SearchDialog(ContactStore& store, ViewHost& view, ContactHost& host, SearchHost& search,
+                           JobFrame& frame, const QList<MatchColumn>& columns, QWidget* parent)
     : QDialog(parent), m_data(store), m_view(view), m_host(host), m_searchHost(search), m_frame(frame),
       m_search(store), m_model(std::make_unique<MatchTableModel>()) {
     setObjectName(QStringLiteral("TfrmSearch"));
@@ -138,7 +138,8 @@ void SearchDialog::buildMatchTable() {
 QHBoxLayout* SearchDialog::buildBottomRow() {
     m_goToRecordButton = makeButton(this, "btnGoToRecord", QStringLiteral("&Go To Record"));
     m_printMatchesButton = makeButton(this, "btnPrintMatches", QStringLiteral("&Print Matches"));
-    m_moveMatchesButton = makeButton(this, "btnMoveMatches", QStringLiteral("&Move Matches To This Category"));
+    m_moveMatchesButton =
+        makeButton(this, "btnMoveMatches", QStringLiteral("&Move Matches To This Category"));
     m_targetCategoryBox = new QComboBox(this);
     m_targetCategoryBox->setObjectName(QStringLiteral("cmbChangeToCategory"));
     m_targetCategoryBox->setEditable(true);
@@ -270,7 +271,8 @@ void SearchDialog::onStartSearchClicked() {
             request.fields << m_searchFieldList->item(i)->text();
         request.matchCase = m_matchCaseCheck->isChecked();
         m_model->setMatches(m_search.source(), m_search.find(request));
-        m_matchCountLabel->setText(QStringLiteral("%1 of %2").arg(m_model->matchCount()).arg(m_search.recordCount()));
+        m_matchCountLabel->setText(
+            QStringLiteral("%1 of %2").arg(m_model->matchCount()).arg(m_search.recordCount()));
     } catch (const EngineError& e) {
         Prompt::current().error(e.message());
     }
@@ -339,8 +341,12 @@ void SearchDialog::onRemoveFieldClicked() {
         delete m_searchFieldList->takeItem(row);
 }
 
-void SearchDialog::onClearFieldsClicked() { m_searchFieldList->clear(); }
+void SearchDialog::onClearFieldsClicked() {
+    m_searchFieldList->clear();
+}
 
-void SearchDialog::onAllFieldsClicked() { m_fieldChoice->setEnabled(!m_allFieldsCheck->isChecked()); }
+void SearchDialog::onAllFieldsClicked() {
+    m_fieldChoice->setEnabled(!m_allFieldsCheck->isChecked());
+}
 
 } // namespace ks

@@ -34,7 +34,7 @@ class SearchDialog : public QDialog {
     Q_OBJECT
 public:
     SearchDialog(ContactStore& data, ViewHost& view, ContactHost& host, SearchHost& search, JobFrame& frame,
-               const QList<MatchColumn>& columns, QWidget* parent = nullptr);
+                 const QList<MatchColumn>& columns, QWidget* parent = nullptr);
     ~SearchDialog() override;
 
     // The main window's grid columns (field and title) in grid order; titles and values of the

@@ -58,7 +58,9 @@ struct RowKey {
     QString lastName;
     QString firstName;
     QString homePhone;
-    bool isBlank() const { return lastName.trimmed().isEmpty() && firstName.trimmed().isEmpty() && homePhone.trimmed().isEmpty(); }
+    bool isBlank() const {
+        return lastName.trimmed().isEmpty() && firstName.trimmed().isEmpty() && homePhone.trimmed().isEmpty();
+    }
     QVariantList values() const { return {lastName, firstName, homePhone}; } // in field order
     bool operator==(const RowKey& o) const = default;
 };

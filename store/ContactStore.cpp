@@ -50,14 +50,17 @@ ContactStore::ContactStore(const QString& directory, QObject* parent)
 
 ContactStore::~ContactStore() = default;
 
-ContactStore* ContactStore::instance() { return instanceSlot().data(); }
+ContactStore* ContactStore::instance() {
+    return instanceSlot().data();
+}
 
 void ContactStore::ensureTables() {
     if (!m_connection.tableExists(Contact::TableFile))
         m_connection.createTable(Contact::TableFile, Contact::fields(), Contact::indexes());
     if (!m_connection.tableExists(Contact::TipsFile)) {
-        m_connection.createTable(Contact::TipsFile, Contact::tipFields(),
-                                 {IndexDef{QStringLiteral("TIPNUMBER"), {QStringLiteral("TipNumber")}, {}, true, false}});
+        m_connection.createTable(
+            Contact::TipsFile, Contact::tipFields(),
+            {IndexDef{QStringLiteral("TIPNUMBER"), {QStringLiteral("TipNumber")}, {}, true, false}});
         Cursor tips(m_connection, Contact::TipsFile);
         tips.open();
         tips.disableControls();
@@ -109,6 +112,8 @@ RowKey ContactStore::rowKeyOf(const Cursor& c) const {
     return RowKey{c.text(Contact::LastName), c.text(Contact::FirstName), c.text(Contact::HomePhone)};
 }
 
-RowKey ContactStore::currentRowKey() const { return rowKeyOf(*m_contacts); }
+RowKey ContactStore::currentRowKey() const {
+    return rowKeyOf(*m_contacts);
+}
 
 } // namespace ks

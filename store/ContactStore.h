@@ -35,7 +35,7 @@ public:
     void buildCategoryList();
     const QStringList& categoryList() const { return m_categories; }
 
-    RowKey currentRowKey() const;   // row key of the main cursor's current record
+    RowKey currentRowKey() const; // row key of the main cursor's current record
     RowKey rowKeyOf(const Cursor& c) const;
 
     // The name the main window shows for the current record.

@@ -78,7 +78,8 @@ void JobFrame::markSelection() {
     if (m_host.selectedRowIds().isEmpty())
         m_host.selectCurrentRow();
     const QVector<RowId> selected = m_host.selectedRowIds();
-    m_cursor.table()->markRows(Contact::RealPrint, QSet<RowId>(selected.begin(), selected.end()), true, false);
+    m_cursor.table()->markRows(Contact::RealPrint, QSet<RowId>(selected.begin(), selected.end()), true,
+                               false);
 }
 
 int JobFrame::markSearchMatches(const MatchList& matches) {
@@ -98,7 +99,8 @@ int JobFrame::markSearchMatches(const MatchList& matches) {
         }
         if ((last + firstName + phone).trimmed().isEmpty())
             continue;
-        const QVector<RowId> ids = table->findRows(Contact::rowKeyFieldNames(), {last, firstName, phone}, Filter());
+        const QVector<RowId> ids =
+            table->findRows(Contact::rowKeyFieldNames(), {last, firstName, phone}, Filter());
         if (!ids.isEmpty())
             marked.insert(ids.first());
     }

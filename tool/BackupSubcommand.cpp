@@ -1,9 +1,9 @@
 // kestrum-tool backup: the one-step backup of the contact table into KestrumBackupFile.CSV.
 #include "tool/ToolCommand.h"
 
-#include "export/engine/ExportError.h"
-#include "export/engine/CsvWriter.h"
 #include "contacts/backup/ContactBackup.h"
+#include "export/engine/CsvWriter.h"
+#include "export/engine/ExportError.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"

@@ -49,7 +49,9 @@ struct Options {
 
 Options readOptions(const QString& path, const Cursor& cursor) {
     if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
-        throw ToolError(ExitStatus::Failed, QStringLiteral("Cannot read the options file \"%1\".").arg(QDir::toNativeSeparators(path)));
+        throw ToolError(
+            ExitStatus::Failed,
+            QStringLiteral("Cannot read the options file \"%1\".").arg(QDir::toNativeSeparators(path)));
     Options o;
     ExportOptionsFile::Values v;
     v.setFormats(o.formats);
@@ -62,12 +64,13 @@ Options readOptions(const QString& path, const Cursor& cursor) {
         const int number = ini.readInteger(QStringLiteral("General"), QStringLiteral("ExportType"), -1);
         o.kind = fileKind(ExportRegistry::instance().kind(number));
         if (!o.kind)
-            throw ToolError(ExitStatus::Failed, QStringLiteral("The options file names the kind \"%1\", which kestrum-tool can't "
-                                                   "write; give --kind (%2).")
-                                        .arg(ExportRegistry::captionOf(number).isEmpty()
-                                                 ? QString::number(number)
-                                                 : ExportRegistry::captionOf(number),
-                                             kindNames()));
+            throw ToolError(ExitStatus::Failed,
+                            QStringLiteral("The options file names the kind \"%1\", which kestrum-tool can't "
+                                           "write; give --kind (%2).")
+                                .arg(ExportRegistry::captionOf(number).isEmpty()
+                                         ? QString::number(number)
+                                         : ExportRegistry::captionOf(number),
+                                     kindNames()));
     }
     for (int i = 0; i < ExportValueFormats::ValueTypeCount; ++i)
         o.formats.setFormat(ExportValueFormats::ValueType(i), v.formats[i]);
@@ -83,7 +86,7 @@ void runExport(const ToolArgs& args) {
         kind = fileKind(ExportRegistry::instance().kindByName(args.value(QStringLiteral("kind"))));
         if (!kind)
             throw ToolError(ExitStatus::Usage, QStringLiteral("export: unknown kind '%1'; the kinds are: %2.")
-                                       .arg(args.value(QStringLiteral("kind")), kindNames()));
+                                                   .arg(args.value(QStringLiteral("kind")), kindNames()));
     } else if (!args.has(QStringLiteral("options"))) {
         throw ToolError(ExitStatus::Usage, QStringLiteral("export: --kind is needed (%1).").arg(kindNames()));
     }
@@ -102,7 +105,9 @@ void runExport(const ToolArgs& args) {
     if (kind)
         options.kind = kind;
     if (!options.kind)
-        throw ToolError(ExitStatus::Usage, QStringLiteral("export: the options file names no kind; give --kind (%1).").arg(kindNames()));
+        throw ToolError(
+            ExitStatus::Usage,
+            QStringLiteral("export: the options file names no kind; give --kind (%1).").arg(kindNames()));
     if (options.fields.isEmpty())
         options.fields = Contact::auxFieldNames(); // the contact's own fields, not the selection mark
 
@@ -111,7 +116,9 @@ void runExport(const ToolArgs& args) {
     if (args.has(QStringLiteral("category"))) {
         const QString category = args.value(QStringLiteral("category"));
         if (!cursor.table()->distinctValues(Contact::Category).contains(category))
-            throw ToolError(ExitStatus::Failed, QStringLiteral("There is no category \"%1\" in the contact table.").arg(category));
+            throw ToolError(
+                ExitStatus::Failed,
+                QStringLiteral("There is no category \"%1\" in the contact table.").arg(category));
         cursor.setFilter(Filter::equals(Contact::Category, category));
         cursor.setFiltered(true);
     }
@@ -138,19 +145,25 @@ void runExport(const ToolArgs& args) {
 ToolCommand exportCommand() {
     ToolCommand c;
     c.name = QStringLiteral("export");
-    c.summary = QStringLiteral("Writes every contact (or one category) to a file, as the Export command does.");
+    c.summary =
+        QStringLiteral("Writes every contact (or one category) to a file, as the Export command does.");
     c.options = {
-        {QStringLiteral("kind"), QStringLiteral("KIND"), QStringLiteral("what to write: ") + kindNames(), true},
-        {QStringLiteral("out"), QStringLiteral("FILE"), QStringLiteral("the file to write (created or replaced)"), true},
+        {QStringLiteral("kind"), QStringLiteral("KIND"), QStringLiteral("what to write: ") + kindNames(),
+         true},
+        {QStringLiteral("out"), QStringLiteral("FILE"),
+         QStringLiteral("the file to write (created or replaced)"), true},
         {QStringLiteral("options"), QStringLiteral("FILE.cfg"),
          QStringLiteral("export options saved by the export window: kind, fields, formats")},
-        {QStringLiteral("category"), QStringLiteral("NAME"), QStringLiteral("only the contacts of this category")},
+        {QStringLiteral("category"), QStringLiteral("NAME"),
+         QStringLiteral("only the contacts of this category")},
         {QStringLiteral("no-captions"), QString(), QStringLiteral("no line of column captions")},
     };
-    c.notes = {QStringLiteral("--kind and --out are needed; --kind may be left out when the options file names a kind,"),
-               QStringLiteral("and overrides it when given. Without options every contact field is written, in"),
-               QStringLiteral("the order of last name, first name and home phone."),
-               QStringLiteral("Prints one line: how many contacts were written, where to.")};
+    c.notes = {
+        QStringLiteral(
+            "--kind and --out are needed; --kind may be left out when the options file names a kind,"),
+        QStringLiteral("and overrides it when given. Without options every contact field is written, in"),
+        QStringLiteral("the order of last name, first name and home phone."),
+        QStringLiteral("Prints one line: how many contacts were written, where to.")};
     c.run = runExport;
     return c;
 }

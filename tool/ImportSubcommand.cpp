@@ -54,16 +54,17 @@ ImportRequest readRequest(const ToolArgs& args) {
     r.format = ImportRegistry::instance().formatByName(formatName);
     if (!r.format || !r.format->hasReader())
         throw ToolError(ExitStatus::Usage, QStringLiteral("import: unknown format '%1'; the formats are: %2.")
-                                   .arg(formatName, readableFormats()));
+                                               .arg(formatName, readableFormats()));
     if (args.has(QStringLiteral("mode"))) {
         const QString m = args.value(QStringLiteral("mode")).toLower();
         for (const auto& [name, value] : modeNames())
             if (name == m)
                 r.mode = value;
         if (!r.mode)
-            throw ToolError(ExitStatus::Usage, QStringLiteral("import: unknown mode '%1'; the modes are: append update "
-                                                  "appendupdate delete copy.")
-                                       .arg(args.value(QStringLiteral("mode"))));
+            throw ToolError(ExitStatus::Usage,
+                            QStringLiteral("import: unknown mode '%1'; the modes are: append update "
+                                           "appendupdate delete copy.")
+                                .arg(args.value(QStringLiteral("mode"))));
     }
     if (args.has(QStringLiteral("source")))
         r.source = args.value(QStringLiteral("source"));
@@ -74,7 +75,7 @@ void runImport(const ToolArgs& args) {
     const ImportRequest request = readRequest(args);
     if (!QFileInfo(request.spec).isFile())
         throw ToolError(ExitStatus::Failed, QStringLiteral("Cannot read the specification \"%1\".")
-                                    .arg(QDir::toNativeSeparators(request.spec)));
+                                                .arg(QDir::toNativeSeparators(request.spec)));
     Connection connection(args.directory);
     requireContactTable(connection, args.directory);
     Cursor table(connection, Contact::TableFile);

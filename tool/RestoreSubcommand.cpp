@@ -23,7 +23,8 @@ void runRestore(const ToolArgs& args) {
     const QString file = ContactBackup::fileName();
     if (!QFileInfo(file).isFile())
         throw ToolError(
-            ExitStatus::Failed, QStringLiteral("There is no backup file \"%1\".").arg(QDir::toNativeSeparators(file)));
+            ExitStatus::Failed,
+            QStringLiteral("There is no backup file \"%1\".").arg(QDir::toNativeSeparators(file)));
     Cursor table(connection, Contact::TableFile);
     table.open();
     ImportJob reader;

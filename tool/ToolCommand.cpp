@@ -21,8 +21,9 @@ const ToolCommand* ToolRegistry::find(const QString& name) {
 
 void requireContactTable(const Connection& connection, const QString& directory) {
     if (!connection.tableExists(Contact::TableFile))
-        throw ToolError(ExitStatus::Failed, QStringLiteral("There is no contact table \"%1\" in \"%2\".")
-                                                .arg(Contact::TableFile, QDir::toNativeSeparators(directory)));
+        throw ToolError(ExitStatus::Failed,
+                        QStringLiteral("There is no contact table \"%1\" in \"%2\".")
+                            .arg(Contact::TableFile, QDir::toNativeSeparators(directory)));
 }
 
 } // namespace ks::tool

@@ -27,12 +27,14 @@ QTextStream& err() {
 
 QList<ToolCommand> sortedCommands() {
     QList<ToolCommand> list = ToolRegistry::commands();
-    std::sort(list.begin(), list.end(), [](const ToolCommand& a, const ToolCommand& b) { return a.name < b.name; });
+    std::sort(list.begin(), list.end(),
+              [](const ToolCommand& a, const ToolCommand& b) { return a.name < b.name; });
     return list;
 }
 
 QString optionText(const ToolOption& o) {
-    return QStringLiteral("--") + o.name + (o.valueName.isEmpty() ? QString() : QLatin1Char(' ') + o.valueName);
+    return QStringLiteral("--") + o.name +
+           (o.valueName.isEmpty() ? QString() : QLatin1Char(' ') + o.valueName);
 }
 
 QString synopsis(const ToolCommand& c) {
@@ -97,7 +99,8 @@ ToolArgs parseOptions(const ToolCommand& c, const QStringList& args) {
         }
         if (!inlineValue) {
             if (i + 1 >= args.size())
-                usage(QStringLiteral("%1: option '--%2' needs a value (%3).").arg(c.name, name, it->valueName));
+                usage(
+                    QStringLiteral("%1: option '--%2' needs a value (%3).").arg(c.name, name, it->valueName));
             value = args.at(++i);
         }
         parsed.values[name] = value;
@@ -141,7 +144,9 @@ ExitStatus run(const QStringList& args) {
     // The directory must be there: a mistyped --dir must not become a fresh, empty address book.
     if (!dir.isEmpty()) {
         if (!QFileInfo(dir).isDir())
-            throw ToolError(ExitStatus::Failed, QStringLiteral("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(dir)));
+            throw ToolError(
+                ExitStatus::Failed,
+                QStringLiteral("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(dir)));
         setProgramDirectory(QDir(dir).absolutePath());
     }
     parsed.directory = programDirectory();

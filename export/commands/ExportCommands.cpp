@@ -1,13 +1,13 @@
 #include "export/commands/ExportCommands.h"
 
 #include "common/Paths.h"
-#include "export/dialog/ExportDialogController.h"
 #include "export/dialog/ExportDialog.h" // the dialog keeps a guarded pointer to its window
+#include "export/dialog/ExportDialogController.h"
 #include "export/engine/ExportValueFormats.h"
-#include "store/JobFrame.h"
-#include "store/ViewHost.h"
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
+#include "store/JobFrame.h"
+#include "store/ViewHost.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Filter.h"
 
@@ -20,7 +20,8 @@ const QString kTitle = QStringLiteral("Kestrum Data Export");
 const QString kAutoConfigFile = QStringLiteral("KESTRUMExportAutoConfig.cfg");
 } // namespace
 
-ExportCommands::ExportCommands(ContactStore& data, ViewHost& view, JobFrame& frame, ExportDialogController& dialog)
+ExportCommands::ExportCommands(ContactStore& data, ViewHost& view, JobFrame& frame,
+                               ExportDialogController& dialog)
     : m_data(data), m_view(view), m_frame(frame), m_dialog(dialog) {}
 
 void ExportCommands::configureDialog(ExportDialogController& dialog, Dataset* dataset) {

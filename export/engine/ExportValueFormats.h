@@ -38,7 +38,7 @@ public:
     void setTimeFormat(const QString& format);
     void setFormat(ValueType type, const QString& format); // through the setter of that type
 
-    void reset();                        // every default again
+    void reset();                                 // every default again
     void assign(const ExportValueFormats& other); // through the setters, so empty formats get their fallbacks
 
     bool operator==(const ExportValueFormats& o) const = default;

@@ -34,7 +34,7 @@ bool ExportWriter::doExecute(QIODevice* device) {
     m_running = true;
 
     std::unique_ptr<ExportOutput> out = device ? std::make_unique<ExportOutput>(*device, m_fileName)
-                                                 : std::make_unique<ExportOutput>(m_fileName);
+                                               : std::make_unique<ExportOutput>(m_fileName);
     // Windows showing the table need not follow every record, and the table reads the whole run
     // under one lock instead of one per record.
     struct Controls {

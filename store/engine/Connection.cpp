@@ -25,23 +25,29 @@ QString Connection::filePath(const QString& fileName) const {
     return QDir(m_directory).filePath(fileName);
 }
 
-bool Connection::tableExists(const QString& fileName) const { return QFileInfo::exists(filePath(fileName)); }
+bool Connection::tableExists(const QString& fileName) const {
+    return QFileInfo::exists(filePath(fileName));
+}
 
-void Connection::createTable(const QString& fileName, const QList<FieldDef>& fields, const QList<IndexDef>& indexes) {
+void Connection::createTable(const QString& fileName, const QList<FieldDef>& fields,
+                             const QList<IndexDef>& indexes) {
     const QString path = filePath(fileName);
     if (QFileInfo::exists(path))
         throw EngineError(EngineCode::General, QStringLiteral("The table file %1 already exists.").arg(path));
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
-        throw EngineError(EngineCode::ReadOnly, QStringLiteral("The table file %1 can't be created.").arg(path));
+        throw EngineError(EngineCode::ReadOnly,
+                          QStringLiteral("The table file %1 can't be created.").arg(path));
     }
     const QString table = QFileInfo(fileName).completeBaseName();
     QStringList cols;
     for (const FieldDef& f : fields)
         cols << columnDeclaration(f);
-    QString sql = QStringLiteral("PRAGMA journal_mode=WAL; BEGIN; CREATE TABLE %1 (%2);").arg(quoteId(table), cols.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("PRAGMA journal_mode=WAL; BEGIN; CREATE TABLE %1 (%2);")
+                      .arg(quoteId(table), cols.join(QStringLiteral(", ")));
     for (const IndexDef& ix : indexes) {
         QStringList terms;
         for (const QString& f : ix.fields)
@@ -58,7 +64,8 @@ void Connection::createTable(const QString& fileName, const QList<FieldDef>& fie
     sqlite3_close(db);
     if (rc2 != SQLITE_OK) {
         QFile::remove(path);
-        throw EngineError(EngineCode::General, QStringLiteral("The table %1 can't be created: %2").arg(path, msg));
+        throw EngineError(EngineCode::General,
+                          QStringLiteral("The table %1 can't be created: %2").arg(path, msg));
     }
 }
 

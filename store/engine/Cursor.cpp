@@ -17,11 +17,14 @@ Cursor::~Cursor() {
         m_table->removeChangeListener(m_listenerId);
 }
 
-void Cursor::setFieldNames(const QStringList& names) { m_wantedFields = names; }
+void Cursor::setFieldNames(const QStringList& names) {
+    m_wantedFields = names;
+}
 
 void Cursor::requireOpen() const {
     if (!m_table)
-        throw EngineError(EngineCode::CursorClosed, QStringLiteral("The table %1 is not open.").arg(m_tableFile));
+        throw EngineError(EngineCode::CursorClosed,
+                          QStringLiteral("The table %1 is not open.").arg(m_tableFile));
 }
 
 void Cursor::open() {
@@ -89,8 +92,9 @@ QString Cursor::effectiveIndex() const {
         return QString();
     const QString name = m_table->indexForFields(m_indexFieldNames.split(QLatin1Char(';')));
     if (name.isEmpty())
-        throw EngineError(EngineCode::NoSuchIndex,
-                          QStringLiteral("The table %1 has no index on %2.").arg(m_tableFile, m_indexFieldNames));
+        throw EngineError(
+            EngineCode::NoSuchIndex,
+            QStringLiteral("The table %1 has no index on %2.").arg(m_tableFile, m_indexFieldNames));
     return name;
 }
 
@@ -222,7 +226,9 @@ int Cursor::recordCount() const {
     return m_view.size();
 }
 
-bool Cursor::isEmpty() { return recordCount() == 0; }
+bool Cursor::isEmpty() {
+    return recordCount() == 0;
+}
 
 int Cursor::recNo() const {
     const int r = currentRow();
@@ -323,7 +329,9 @@ bool Cursor::gotoRowId(RowId id) {
     return true;
 }
 
-void Cursor::refresh() { invalidate(); }
+void Cursor::refresh() {
+    invalidate();
+}
 
 bool Cursor::loadCurrent() const {
     const quint64 gen = m_table->generation();
@@ -331,7 +339,8 @@ bool Cursor::loadCurrent() const {
         return m_recordFound;
     // A long job walking the view record by record (controls off, as exports run) reads ahead a
     // block of records with one statement instead of one lookup each.
-    const bool atHint = m_viewValid && m_hintRow >= 0 && m_hintRow < m_view.size() && m_view.at(m_hintRow) == m_current;
+    const bool atHint =
+        m_viewValid && m_hintRow >= 0 && m_hintRow < m_view.size() && m_view.at(m_hintRow) == m_current;
     if (m_disabled > 0 && atHint && m_current != 0) {
         if (readFromScan(gen)) {
             m_lastLoadedRow = m_hintRow;
@@ -417,14 +426,16 @@ QVariant Cursor::value(int field) const {
 QVariant Cursor::value(const QString& name) const {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw EngineError(EngineCode::NoSuchField, QStringLiteral("The table %1 has no field %2.").arg(m_tableFile, name));
+        throw EngineError(EngineCode::NoSuchField,
+                          QStringLiteral("The table %1 has no field %2.").arg(m_tableFile, name));
     return value(i);
 }
 
 QString Cursor::text(const QString& name) const {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw EngineError(EngineCode::NoSuchField, QStringLiteral("The table %1 has no field %2.").arg(m_tableFile, name));
+        throw EngineError(EngineCode::NoSuchField,
+                          QStringLiteral("The table %1 has no field %2.").arg(m_tableFile, name));
     return asString(i);
 }
 
@@ -444,7 +455,8 @@ void Cursor::edit() {
     if (m_state != State::Browse)
         return;
     if (!loadCurrentOrSettle())
-        throw EngineError(EngineCode::NoCurrentRecord, QStringLiteral("There is no record to edit in %1.").arg(m_tableFile));
+        throw EngineError(EngineCode::NoCurrentRecord,
+                          QStringLiteral("There is no record to edit in %1.").arg(m_tableFile));
     m_buffer = m_record;
     m_editBase = m_record;
     m_state = State::Edit;
@@ -498,7 +510,8 @@ void Cursor::deleteRecord() {
     if (m_state == State::Edit)
         cancel();
     if (!loadCurrentOrSettle())
-        throw EngineError(EngineCode::NoCurrentRecord, QStringLiteral("There is no record to remove in %1.").arg(m_tableFile));
+        throw EngineError(EngineCode::NoCurrentRecord,
+                          QStringLiteral("There is no record to remove in %1.").arg(m_tableFile));
     // With a built view the next record takes the place; otherwise the view is not built just
     // for that (a run of locate and delete would rebuild it every time).
     int row = -1;
@@ -551,7 +564,8 @@ void Cursor::setValue(int field, const QVariant& value) {
 void Cursor::setValue(const QString& name, const QVariant& value) {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw EngineError(EngineCode::NoSuchField, QStringLiteral("The table %1 has no field %2.").arg(m_tableFile, name));
+        throw EngineError(EngineCode::NoSuchField,
+                          QStringLiteral("The table %1 has no field %2.").arg(m_tableFile, name));
     setValue(i, value);
 }
 
@@ -588,7 +602,8 @@ bool Cursor::findKey(const QVariantList& values) {
     requireOpen();
     const QString index = effectiveIndex();
     if (index.isEmpty())
-        throw EngineError(EngineCode::NoSuchIndex, QStringLiteral("No index is in use on %1.").arg(m_tableFile));
+        throw EngineError(EngineCode::NoSuchIndex,
+                          QStringLiteral("No index is in use on %1.").arg(m_tableFile));
     const IndexDef def = m_table->indexDef(index);
     QStringList fields = def.fields;
     for (const SortKeyPart& p : def.upperParts)

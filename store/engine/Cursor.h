@@ -149,7 +149,7 @@ private:
     mutable bool m_recordFound = false;
     mutable std::unique_ptr<RecordScan> m_scan; // a long job's walk from the first record
     mutable quint64 m_scanGen = 0;
-    mutable int m_scanRow = 0; // view row of the scan's next record
+    mutable int m_scanRow = 0;                       // view row of the scan's next record
     mutable QHash<RowId, QVector<QVariant>> m_block; // records read ahead during a long job
     mutable quint64 m_blockGen = 0;
     mutable int m_lastLoadedRow = -2;

@@ -11,7 +11,9 @@ int Dataset::fieldIndex(const QString& name) const {
     return -1;
 }
 
-bool Dataset::isNull(int field) const { return !value(field).isValid(); }
+bool Dataset::isNull(int field) const {
+    return !value(field).isValid();
+}
 
 QString Dataset::asString(int field) const {
     const QVariant v = value(field);
@@ -19,12 +21,18 @@ QString Dataset::asString(int field) const {
         return QString();
     const QLocale loc = QLocale::system();
     switch (v.typeId()) {
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QDate: return loc.toString(v.toDate(), QLocale::ShortFormat);
-    case QMetaType::QTime: return loc.toString(v.toTime(), QLocale::ShortFormat);
-    case QMetaType::QDateTime: return loc.toString(v.toDateTime(), QLocale::ShortFormat);
-    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
-    default: return v.toString();
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return loc.toString(v.toDate(), QLocale::ShortFormat);
+    case QMetaType::QTime:
+        return loc.toString(v.toTime(), QLocale::ShortFormat);
+    case QMetaType::QDateTime:
+        return loc.toString(v.toDateTime(), QLocale::ShortFormat);
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    default:
+        return v.toString();
     }
 }
 
@@ -35,7 +43,9 @@ qint64 Dataset::asInteger(int field) const {
     return v.toLongLong();
 }
 
-double Dataset::asFloat(int field) const { return value(field).toDouble(); }
+double Dataset::asFloat(int field) const {
+    return value(field).toDouble();
+}
 
 bool Dataset::asBoolean(int field) const {
     const QVariant v = value(field);
@@ -50,9 +60,12 @@ bool Dataset::asBoolean(int field) const {
 QDateTime Dataset::asDateTime(int field) const {
     const QVariant v = value(field);
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().startOfDay();
-    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
-    default: return v.toDateTime();
+    case QMetaType::QDate:
+        return v.toDate().startOfDay();
+    case QMetaType::QTime:
+        return QDateTime(QDate(1899, 12, 30), v.toTime());
+    default:
+        return v.toDateTime();
     }
 }
 

@@ -33,8 +33,8 @@ struct SortKeyPart {
 
 struct IndexDef {
     QString name;
-    QStringList fields;             // plain key fields (binary, case-sensitive order)
-    QList<SortKeyPart> upperParts;  // set instead of fields for an upper-cased expression index
+    QStringList fields;            // plain key fields (binary, case-sensitive order)
+    QList<SortKeyPart> upperParts; // set instead of fields for an upper-cased expression index
     bool unique = false;
     bool descending = false;
 };

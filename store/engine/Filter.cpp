@@ -15,7 +15,8 @@ QString Filter::toText() const {
     if (isEmpty())
         return QString();
     if (m_value.typeId() == QMetaType::Bool)
-        return QStringLiteral("%1 = %2").arg(m_field, m_value.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
+        return QStringLiteral("%1 = %2").arg(m_field, m_value.toBool() ? QStringLiteral("True")
+                                                                       : QStringLiteral("False"));
     QString v = m_value.toString();
     v.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QStringLiteral("%1 = '%2'").arg(m_field, v);
@@ -40,7 +41,8 @@ std::optional<Filter> Filter::fromText(const QString& text) {
     }
     m = logical.match(t);
     if (m.hasMatch())
-        return equals(m.captured(1).trimmed(), m.captured(2).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+        return equals(m.captured(1).trimmed(),
+                      m.captured(2).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
     return std::nullopt;
 }
 

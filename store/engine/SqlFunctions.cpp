@@ -2,8 +2,8 @@
 
 #include <QChar>
 #include <QString>
-#include <sqlite3.h>
 #include <algorithm>
+#include <sqlite3.h>
 #include <string_view>
 #include <vector>
 
@@ -93,7 +93,8 @@ void upperCodePoints(const char* s, int n, std::vector<char32_t>& out) {
             len = 3;
         } else if ((b >> 3) == 0x1E && i + 3 < n) {
             cp = ((b & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
-                 ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+                 ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
             len = 4;
         } else {
             cp = b;
@@ -119,7 +120,10 @@ void ksMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         const int hn = sqlite3_value_bytes(argv[i]);
         bool found;
         if (matchCase) {
-            found = nn == 0 || (hn >= nn && std::string_view(hay, static_cast<size_t>(hn)).find(std::string_view(needle, static_cast<size_t>(nn))) != std::string_view::npos);
+            found =
+                nn == 0 || (hn >= nn && std::string_view(hay, static_cast<size_t>(hn))
+                                                .find(std::string_view(needle, static_cast<size_t>(nn))) !=
+                                            std::string_view::npos);
         } else if (needleAscii && asciiOnly(hay, hn)) {
             found = asciiContainsUpper(hay, hn, needle, nn);
         } else {
@@ -141,10 +145,10 @@ void ksMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 } // namespace
 
 void registerSqlFunctions(sqlite3* db) {
-    sqlite3_create_function_v2(db, "ks_match", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ksMatch, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ks_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                               ksUpper, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ks_match", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ksMatch,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ks_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, ksUpper, nullptr, nullptr, nullptr);
 }
 
 } // namespace ks

@@ -12,12 +12,18 @@ void bindValue(sqlite3_stmt* st, int pos, const QVariant& v, QByteArray* keep) {
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::Bool: sqlite3_bind_int(st, pos, v.toBool() ? 1 : 0); break;
+    case QMetaType::Bool:
+        sqlite3_bind_int(st, pos, v.toBool() ? 1 : 0);
+        break;
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: sqlite3_bind_int64(st, pos, v.toLongLong()); break;
-    case QMetaType::Double: sqlite3_bind_double(st, pos, v.toDouble()); break;
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(st, pos, v.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(st, pos, v.toDouble());
+        break;
     case QMetaType::QString: {
         static thread_local QByteArray scratch;
         QByteArray& buffer = keep ? *keep : scratch;
@@ -45,12 +51,14 @@ void bindValue(sqlite3_stmt* st, int pos, const QVariant& v, QByteArray* keep) {
     }
 }
 
-
 QVariant columnValue(sqlite3_stmt* st, int col) {
     switch (sqlite3_column_type(st, col)) {
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(st, col)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, col));
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, col));
     default:
         return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
                                           sqlite3_column_bytes(st, col)));

@@ -14,8 +14,9 @@ const QString IsoDateTime = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
 
 QDate parseDate(const QString& s) {
     const QLocale loc = QLocale::system();
-    for (const QString& fmt : {QStringLiteral("yyyy-MM-dd"), loc.dateFormat(QLocale::ShortFormat), QStringLiteral("M/d/yyyy"),
-                               QStringLiteral("M/d/yy"), QStringLiteral("d.M.yyyy"), QStringLiteral("yyyyMMdd")}) {
+    for (const QString& fmt :
+         {QStringLiteral("yyyy-MM-dd"), loc.dateFormat(QLocale::ShortFormat), QStringLiteral("M/d/yyyy"),
+          QStringLiteral("M/d/yy"), QStringLiteral("d.M.yyyy"), QStringLiteral("yyyyMMdd")}) {
         QDate d = QDate::fromString(s, fmt);
         if (d.isValid()) {
             if (fmt.count(QLatin1Char('y')) == 2 && d.year() < 1950)
@@ -28,8 +29,9 @@ QDate parseDate(const QString& s) {
 
 QTime parseTime(const QString& s) {
     const QLocale loc = QLocale::system();
-    for (const QString& fmt : {IsoTime, QStringLiteral("HH:mm:ss"), QStringLiteral("H:mm"), loc.timeFormat(QLocale::ShortFormat),
-                               loc.timeFormat(QLocale::LongFormat), QStringLiteral("h:mm AP"), QStringLiteral("h:mm:ss AP")}) {
+    for (const QString& fmt :
+         {IsoTime, QStringLiteral("HH:mm:ss"), QStringLiteral("H:mm"), loc.timeFormat(QLocale::ShortFormat),
+          loc.timeFormat(QLocale::LongFormat), QStringLiteral("h:mm AP"), QStringLiteral("h:mm:ss AP")}) {
         const QTime t = QTime::fromString(s, fmt);
         if (t.isValid())
             return t;
@@ -77,8 +79,9 @@ QString storedTemporal(FieldType type, const QVariant& value) {
 }
 
 EngineError badValue(const FieldDef& f, const QVariant& value) {
-    return EngineError(EngineCode::BadValue,
-                       QStringLiteral("\"%1\" is not a valid value for the field %2.").arg(value.toString(), f.name));
+    return EngineError(
+        EngineCode::BadValue,
+        QStringLiteral("\"%1\" is not a valid value for the field %2.").arg(value.toString(), f.name));
 }
 
 // No value for a field of any type but string and memo: null, an invalid date or time given as
@@ -88,14 +91,16 @@ bool isEmptyValue(const FieldDef& f, const QVariant& value) {
                                  (value.typeId() == QMetaType::QTime && !value.toTime().isValid()) ||
                                  (value.typeId() == QMetaType::QDateTime && !value.toDateTime().isValid());
     return !value.isValid() || value.isNull() || invalidTemporal ||
-           (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty() && f.type != FieldType::Memo);
+           (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty() &&
+            f.type != FieldType::Memo);
 }
 
 QVariant storedString(const FieldDef& f, const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return QString();
-    QString s = value.typeId() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
-                                                   : value.toString();
+    QString s = value.typeId() == QMetaType::Bool
+                    ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+                    : value.toString();
     if (f.size > 0 && s.size() > f.size)
         s.truncate(f.size);
     while (s.endsWith(QLatin1Char(' ')))
@@ -106,9 +111,11 @@ QVariant storedString(const FieldDef& f, const QVariant& value) {
 QVariant storedLogical(const FieldDef& f, const QVariant& value) {
     if (value.typeId() == QMetaType::QString) {
         const QString s = value.toString().trimmed().toUpper();
-        if (s == QLatin1String("T") || s == QLatin1String("TRUE") || s == QLatin1String("Y") || s == QLatin1String("YES") || s == QLatin1String("1"))
+        if (s == QLatin1String("T") || s == QLatin1String("TRUE") || s == QLatin1String("Y") ||
+            s == QLatin1String("YES") || s == QLatin1String("1"))
             return qint64(1);
-        if (s == QLatin1String("F") || s == QLatin1String("FALSE") || s == QLatin1String("N") || s == QLatin1String("NO") || s == QLatin1String("0"))
+        if (s == QLatin1String("F") || s == QLatin1String("FALSE") || s == QLatin1String("N") ||
+            s == QLatin1String("NO") || s == QLatin1String("0"))
             return qint64(0);
         throw badValue(f, value);
     }
@@ -212,15 +219,22 @@ QVariant fromStoredValue(const FieldDef& f, const QVariant& stored) {
         return f.type == FieldType::String ? QVariant(QString()) : QVariant();
     switch (f.type) {
     case FieldType::String:
-    case FieldType::Memo: return stored.toString();
-    case FieldType::Logical: return stored.toLongLong() != 0;
+    case FieldType::Memo:
+        return stored.toString();
+    case FieldType::Logical:
+        return stored.toLongLong() != 0;
     case FieldType::Integer:
-    case FieldType::AutoInc: return stored.toLongLong();
+    case FieldType::AutoInc:
+        return stored.toLongLong();
     case FieldType::Float:
-    case FieldType::Currency: return stored.toDouble();
-    case FieldType::Date: return QDate::fromString(stored.toString(), Qt::ISODate);
-    case FieldType::Time: return QTime::fromString(stored.toString(), IsoTime);
-    case FieldType::DateTime: return QDateTime::fromString(stored.toString(), IsoDateTime);
+    case FieldType::Currency:
+        return stored.toDouble();
+    case FieldType::Date:
+        return QDate::fromString(stored.toString(), Qt::ISODate);
+    case FieldType::Time:
+        return QTime::fromString(stored.toString(), IsoTime);
+    case FieldType::DateTime:
+        return QDateTime::fromString(stored.toString(), IsoDateTime);
     }
     return stored;
 }

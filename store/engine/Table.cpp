@@ -32,32 +32,40 @@ Table::~Table() {
     }
 }
 
-QString Table::fileName() const { return QFileInfo(m_path).fileName(); }
+QString Table::fileName() const {
+    return QFileInfo(m_path).fileName();
+}
 
 [[noreturn]] void Table::fail(int rc, const QString& what) const {
     const int ext = m_db ? sqlite3_extended_errcode(m_db) : rc;
     const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
     if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
-        throw EngineError(EngineCode::DuplicateKey,
-                          QStringLiteral("7057 Duplicate key: a record with the same key values already exists "
-                                         "in table %1 (%2).").arg(fileName(), detail));
+        throw EngineError(
+            EngineCode::DuplicateKey,
+            QStringLiteral("7057 Duplicate key: a record with the same key values already exists "
+                           "in table %1 (%2).")
+                .arg(fileName(), detail));
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         throw EngineError(EngineCode::TableLocked,
                           QStringLiteral("The table file %1 is locked by another process; try again when it "
-                                         "is free.").arg(m_path));
+                                         "is free.")
+                              .arg(m_path));
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
-        throw EngineError(EngineCode::ReadOnly, QStringLiteral("The table file %1 can't be written (%2).").arg(m_path, detail));
+        throw EngineError(EngineCode::ReadOnly,
+                          QStringLiteral("The table file %1 can't be written (%2).").arg(m_path, detail));
     case SQLITE_FULL:
         throw EngineError(EngineCode::DiskFull, QStringLiteral("The disk holding %1 is full.").arg(m_path));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        throw EngineError(EngineCode::NotATable, QStringLiteral("The file %1 is not a readable table.").arg(m_path));
+        throw EngineError(EngineCode::NotATable,
+                          QStringLiteral("The file %1 is not a readable table.").arg(m_path));
     default:
-        throw EngineError(EngineCode::General, QStringLiteral("%1 failed on %2: %3").arg(what, m_path, detail));
+        throw EngineError(EngineCode::General,
+                          QStringLiteral("%1 failed on %2: %3").arg(what, m_path, detail));
     }
 }
 
@@ -98,23 +106,29 @@ void Table::exec(const char* sql) {
     check(rc, QString::fromUtf8(sql).section(QLatin1Char(' '), 0, 0));
 }
 
-void Table::exec(const QString& sql) { exec(sql.toUtf8().constData()); }
+void Table::exec(const QString& sql) {
+    exec(sql.toUtf8().constData());
+}
 
 void Table::open() {
     if (!QFileInfo::exists(m_path))
-        throw EngineError(EngineCode::FileNotFound, QStringLiteral("The table file %1 does not exist.").arg(m_path));
+        throw EngineError(EngineCode::FileNotFound,
+                          QStringLiteral("The table file %1 does not exist.").arg(m_path));
     // A table is only ever used by the thread that opened it: no locking of the connection.
-    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         fail(rc, QStringLiteral("Opening"));
     if (sqlite3_db_readonly(m_db, "main") == 1)
-        throw EngineError(EngineCode::ReadOnly, QStringLiteral("The table file %1 is read-only.").arg(m_path));
+        throw EngineError(EngineCode::ReadOnly,
+                          QStringLiteral("The table file %1 is read-only.").arg(m_path));
     sqlite3_busy_timeout(m_db, 1500);
     registerSqlFunctions(m_db);
     // Reading the schema tells a table file from anything else.
     {
         sqlite3_stmt* st = nullptr;
-        const int prc = sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &st, nullptr);
+        const int prc =
+            sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &st, nullptr);
         if (prc != SQLITE_OK) {
             sqlite3_finalize(st);
             fail(prc, QStringLiteral("Opening"));
@@ -132,8 +146,9 @@ void Table::open() {
         if (src != SQLITE_DONE)
             fail(src, QStringLiteral("Opening"));
         if (!found)
-            throw EngineError(EngineCode::NotATable,
-                              QStringLiteral("The file %1 holds no table named %2.").arg(m_path, m_tableName));
+            throw EngineError(
+                EngineCode::NotATable,
+                QStringLiteral("The file %1 holds no table named %2.").arg(m_path, m_tableName));
     }
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
@@ -163,9 +178,11 @@ void Table::loadSchema() {
     m_blankRecord.clear();
     for (int i = 0; i < m_fields.size(); ++i)
         m_blankRecord << fromStored(i, QVariant());
-    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteId(m_tableName), m_selectSql, params.join(QLatin1Char(',')));
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoteId(m_tableName), m_selectSql, params.join(QLatin1Char(',')));
     sqlite3_finalize(m_readStmt);
-    m_readStmt = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(m_selectSql, quoteId(m_tableName)));
+    m_readStmt =
+        prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(m_selectSql, quoteId(m_tableName)));
     refreshIndexes();
 }
 
@@ -177,7 +194,8 @@ int Table::fieldIndex(const QString& name) const {
 }
 
 EngineError Table::noSuchField(const QString& name) const {
-    return EngineError(EngineCode::NoSuchField, QStringLiteral("The table %1 has no field %2.").arg(fileName(), name));
+    return EngineError(EngineCode::NoSuchField,
+                       QStringLiteral("The table %1 has no field %2.").arg(fileName(), name));
 }
 
 int Table::requireField(const QString& name) const {
@@ -187,12 +205,13 @@ int Table::requireField(const QString& name) const {
     return fi;
 }
 
-
 void Table::lockExclusive() {
     closeScans();
     if (m_txDepth > 0)
-        throw EngineError(EngineCode::TableLocked,
-                          QStringLiteral("The table file %1 is busy with another job; try again when it is done.").arg(m_path));
+        throw EngineError(
+            EngineCode::TableLocked,
+            QStringLiteral("The table file %1 is busy with another job; try again when it is done.")
+                .arg(m_path));
     exec("BEGIN EXCLUSIVE");
     exec("COMMIT");
 }
@@ -255,7 +274,8 @@ RowId Table::insertRecord(const QVector<QVariant>& values) {
         if (m_fields.at(i).type == FieldType::AutoInc) {
             // The next number is looked up once, then counted here.
             if (!m_autoNext.contains(i)) {
-                FinalizingStatement mx(prepare(QStringLiteral("SELECT COALESCE(MAX(%1),0)+1 FROM %2").arg(quoteId(m_fields.at(i).name), quoteId(m_tableName))));
+                FinalizingStatement mx(prepare(QStringLiteral("SELECT COALESCE(MAX(%1),0)+1 FROM %2")
+                                                   .arg(quoteId(m_fields.at(i).name), quoteId(m_tableName))));
                 check(sqlite3_step(mx.handle), QStringLiteral("Numbering"));
                 m_autoNext.insert(i, sqlite3_column_int64(mx.handle, 0));
             }
@@ -361,7 +381,9 @@ std::unique_ptr<RecordScan> Table::scanRecords(const Filter& filter, const QStri
     return scan;
 }
 
-void Table::forgetScan(RecordScan* scan) { m_scans.remove(scan); }
+void Table::forgetScan(RecordScan* scan) {
+    m_scans.remove(scan);
+}
 
 void Table::closeScans() {
     for (RecordScan* scan : std::as_const(m_scans))
@@ -475,9 +497,13 @@ void Table::rollback() {
     }
 }
 
-QVariant Table::toStored(int field, const QVariant& value) const { return toStoredValue(m_fields.at(field), value); }
+QVariant Table::toStored(int field, const QVariant& value) const {
+    return toStoredValue(m_fields.at(field), value);
+}
 
-QVariant Table::fromStored(int field, const QVariant& stored) const { return fromStoredValue(m_fields.at(field), stored); }
+QVariant Table::fromStored(int field, const QVariant& stored) const {
+    return fromStoredValue(m_fields.at(field), stored);
+}
 
 int Table::addChangeListener(std::function<void()> listener) {
     const int id = m_nextListener++;
@@ -497,7 +523,8 @@ void Table::changed() {
     ++m_generation;
     // Long batches commit every second or so: a crash loses at most the last batch, and few
     // commits keep bulk work fast (each one writes every page it touched once more).
-    if (m_txDepth > 0 && m_deferredIndexes.isEmpty() && ++m_writesInTx >= 1000 && m_batchClock.elapsed() >= 1000) {
+    if (m_txDepth > 0 && m_deferredIndexes.isEmpty() && ++m_writesInTx >= 1000 &&
+        m_batchClock.elapsed() >= 1000) {
         exec("COMMIT");
         exec("BEGIN");
         m_writesInTx = 0;

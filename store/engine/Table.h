@@ -43,8 +43,9 @@ public:
     // Indexes
     QStringList indexNames() const;
     bool hasIndex(const QString& name) const;
-    IndexDef indexDef(const QString& name) const;          // throws NoSuchIndex
-    QString indexForFields(const QStringList& fields) const; // index whose key fields are these; empty if none
+    IndexDef indexDef(const QString& name) const; // throws NoSuchIndex
+    QString
+    indexForFields(const QStringList& fields) const; // index whose key fields are these; empty if none
     void refreshIndexes();
     void dropIndex(const QString& name);
     // Builds (or replaces) an index. An upper-cased expression index is kept when one of the same
@@ -53,15 +54,15 @@ public:
 
     // Whole-table work, each on an exclusive lock that fails with TableLocked when another
     // process holds the file.
-    void pack();    // reclaim the space of removed records
-    void reindex(); // rebuild every index
+    void pack();                        // reclaim the space of removed records
+    void reindex();                     // rebuild every index
     void addField(const FieldDef& def); // restructure: new field after the existing ones
 
     // Records
     qint64 rowCount();
     QVector<QVariant> readRecord(RowId id); // all fields, typed; empty vector when the row is gone
     const QVector<QVariant>& blankRecord() const { return m_blankRecord; } // a new record's values
-    RowId insertRecord(const QVector<QVariant>& values);               // throws 7057 on duplicate key
+    RowId insertRecord(const QVector<QVariant>& values);                   // throws 7057 on duplicate key
     // Throws 7057 on duplicate key. Given the record as it was read, only the fields that differ
     // from it are written (nothing at all when none do).
     void updateRecord(RowId id, const QVector<QVariant>& values, const QVector<QVariant>* before = nullptr);
@@ -83,21 +84,24 @@ public:
         RowId row;
         int field;
     };
-    QVector<TextMatch> searchText(const QList<int>& fields, const QString& text, bool matchCase, const QString& indexName);
+    QVector<TextMatch> searchText(const QList<int>& fields, const QString& text, bool matchCase,
+                                  const QString& indexName);
     // Whole records of many rows with one statement, by row id (rows gone are missing).
     QHash<RowId, QVector<QVariant>> readRecords(const QVector<RowId>& ids);
     // The texts of some fields of many rows, in the order of `ids` (empty lists for rows gone).
     QVector<QStringList> readTexts(const QVector<RowId>& ids, const QList<int>& fields);
     // For each key (texts of `fields`), the first row under the filter that holds it; 0 when none.
     // One prepared statement for all keys: cheap when the keys are few against the table.
-    QVector<RowId> lookupKeys(const QList<int>& fields, const QVector<QStringList>& keys, const Filter& filter);
+    QVector<RowId> lookupKeys(const QList<int>& fields, const QVector<QStringList>& keys,
+                              const Filter& filter);
     // Row id of every record under the filter, keyed by its fields' texts joined with '\x1f'.
     QHash<QString, RowId> keyMap(const QList<int>& fields, const Filter& filter);
     // Distinct non-empty values of a string field in binary order (the category list).
     QStringList distinctValues(const QString& field);
     void setFieldForAll(const QString& field, const QVariant& value);
     // Sets the field to `inSet` for rows in `ids` and to `otherwise` for all other rows.
-    void markRows(const QString& field, const QSet<RowId>& ids, const QVariant& inSet, const QVariant& otherwise);
+    void markRows(const QString& field, const QSet<RowId>& ids, const QVariant& inSet,
+                  const QVariant& otherwise);
     void setFieldForRows(const QString& field, const QVariant& value, const QVector<RowId>& ids);
     void deleteRows(const QVector<RowId>& ids);
 
@@ -125,14 +129,13 @@ private:
     void decodeRow(sqlite3_stmt* st, int firstColumn, QVector<QVariant>& record) const;
     std::optional<QVariant> lookupValue(int field, const QVariant& value) const;
     EngineError noSuchField(const QString& name) const;
-    int requireField(const QString& name) const; // fieldIndex, or NoSuchField thrown
+    int requireField(const QString& name) const;        // fieldIndex, or NoSuchField thrown
     QString columnList(const QList<int>& fields) const; // quoted column names, comma separated
     // A filter's value as the field's column holds it (text as given for string fields).
     QVariant filterValue(int field, const QVariant& value) const;
     // Runs `work` in a transaction (joining an outer one): committed when it returns, rolled back
     // when it throws.
-    template <typename Work>
-    void inTransaction(Work&& work) {
+    template <typename Work> void inTransaction(Work&& work) {
         beginTransaction();
         try {
             work();
@@ -145,8 +148,7 @@ private:
     // Bulk work by row ids (TableBulk.cpp): the ids go into the temporary table temp.ks_ids, then
     // `work` runs in one transaction with them.
     void loadRowIds(const QVector<RowId>& ids);
-    template <typename Work>
-    void withRowIds(const QVector<RowId>& ids, Work&& work) {
+    template <typename Work> void withRowIds(const QVector<RowId>& ids, Work&& work) {
         inTransaction([&] {
             loadRowIds(ids);
             work();
@@ -189,8 +191,8 @@ private:
     int m_writesInTx = 0;
     QElapsedTimer m_batchClock; // since the batch of writes began
     int m_appendsInTx = 0;
-    bool m_keepIndexes = false;       // indexes were needed in this transaction: no more deferring
-    QStringList m_deferredIndexes;    // CREATE statements of the indexes set aside
+    bool m_keepIndexes = false;    // indexes were needed in this transaction: no more deferring
+    QStringList m_deferredIndexes; // CREATE statements of the indexes set aside
     QHash<int, qint64> m_autoNext; // next auto-increment number per field
     quint64 m_generation = 0;
     int m_nextListener = 1;

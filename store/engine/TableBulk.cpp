@@ -13,8 +13,9 @@ const QString InRowIds = QStringLiteral("rowid IN (SELECT id FROM temp.ks_ids)")
 } // namespace
 
 void Table::loadRowIds(const QVector<RowId>& ids) {
-    sqlite3_exec(m_db, "CREATE TEMP TABLE IF NOT EXISTS ks_ids(id INTEGER PRIMARY KEY); DELETE FROM temp.ks_ids;", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(m_db,
+                 "CREATE TEMP TABLE IF NOT EXISTS ks_ids(id INTEGER PRIMARY KEY); DELETE FROM temp.ks_ids;",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(m_db, "INSERT OR IGNORE INTO temp.ks_ids(id) VALUES (?1)", -1, &st, nullptr);
     for (RowId id : ids) {
@@ -42,14 +43,16 @@ QVector<Table::TextMatch> Table::searchText(const QList<int>& fields, const QStr
         return {};
     const QString& needle = text; // ks_match upper-cases both sides itself
 
-    FinalizingStatement st(prepare(QStringLiteral("SELECT rowid, ks_match(?1, ?2, %1) AS m FROM %2 WHERE m >= 0 ORDER BY %3")
-                                       .arg(columnList(fields), quoteId(m_tableName), orderTerms(indexName))));
+    FinalizingStatement st(
+        prepare(QStringLiteral("SELECT rowid, ks_match(?1, ?2, %1) AS m FROM %2 WHERE m >= 0 ORDER BY %3")
+                    .arg(columnList(fields), quoteId(m_tableName), orderTerms(indexName))));
     bindValue(st.handle, 1, needle);
     sqlite3_bind_int(st.handle, 2, matchCase ? 1 : 0);
     QVector<TextMatch> out;
     int rc;
     while ((rc = sqlite3_step(st.handle)) == SQLITE_ROW)
-        out.append(TextMatch{sqlite3_column_int64(st.handle, 0), fields.at(sqlite3_column_int(st.handle, 1))});
+        out.append(
+            TextMatch{sqlite3_column_int64(st.handle, 0), fields.at(sqlite3_column_int(st.handle, 1))});
     check(rc, QStringLiteral("Searching"));
     return out;
 }
@@ -57,7 +60,8 @@ QVector<Table::TextMatch> Table::searchText(const QList<int>& fields, const QStr
 QStringList Table::distinctValues(const QString& field) {
     const int fi = requireField(field);
     const QString col = quoteId(m_fields.at(fi).name);
-    FinalizingStatement st(prepare(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> '' ORDER BY %1").arg(col, quoteId(m_tableName))));
+    FinalizingStatement st(prepare(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> '' ORDER BY %1")
+                                       .arg(col, quoteId(m_tableName))));
     QStringList out;
     int rc;
     while ((rc = sqlite3_step(st.handle)) == SQLITE_ROW)
@@ -108,7 +112,8 @@ QVector<QStringList> Table::readTexts(const QVector<RowId>& ids, const QList<int
     return out;
 }
 
-QVector<RowId> Table::lookupKeys(const QList<int>& fields, const QVector<QStringList>& keys, const Filter& filter) {
+QVector<RowId> Table::lookupKeys(const QList<int>& fields, const QVector<QStringList>& keys,
+                                 const Filter& filter) {
     restoreIndexes();
     QVector<RowId> out(keys.size(), 0);
     if (keys.isEmpty())
@@ -120,7 +125,7 @@ QVector<RowId> Table::lookupKeys(const QList<int>& fields, const QVector<QString
     if (fi >= 0)
         conds << QStringLiteral("%1 = ?%2").arg(quoteId(m_fields.at(fi).name)).arg(fields.size() + 1);
     FinalizingStatement st(prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1")
-                        .arg(quoteId(m_tableName), conds.join(QStringLiteral(" AND ")))));
+                                       .arg(quoteId(m_tableName), conds.join(QStringLiteral(" AND ")))));
     if (fi >= 0)
         bindValue(st.handle, fields.size() + 1, filterValue(fi, filter.value()));
     inTransaction([&] {
@@ -164,18 +169,21 @@ QHash<QString, RowId> Table::keyMap(const QList<int>& fields, const Filter& filt
 void Table::setFieldForAll(const QString& field, const QVariant& value) {
     const int fi = requireField(field);
     const QString col = quoteId(m_fields.at(fi).name);
-    FinalizingStatement st(prepare(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2 IS NOT ?1").arg(quoteId(m_tableName), col)));
+    FinalizingStatement st(
+        prepare(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2 IS NOT ?1").arg(quoteId(m_tableName), col)));
     bindValue(st.handle, 1, toStored(fi, value));
     check(sqlite3_step(st.handle), QStringLiteral("Saving records"));
     changed();
 }
 
-void Table::markRows(const QString& field, const QSet<RowId>& ids, const QVariant& inSet, const QVariant& otherwise) {
+void Table::markRows(const QString& field, const QSet<RowId>& ids, const QVariant& inSet,
+                     const QVariant& otherwise) {
     const int fi = requireField(field);
     const QString col = quoteId(m_fields.at(fi).name);
     withRowIds(QVector<RowId>(ids.begin(), ids.end()), [&] {
         const QString value = QStringLiteral("(CASE WHEN %1 THEN ?1 ELSE ?2 END)").arg(InRowIds);
-        FinalizingStatement st(prepare(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NOT %3").arg(quoteId(m_tableName), col, value)));
+        FinalizingStatement st(prepare(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NOT %3")
+                                           .arg(quoteId(m_tableName), col, value)));
         bindValue(st.handle, 1, toStored(fi, inSet));
         bindValue(st.handle, 2, toStored(fi, otherwise));
         check(sqlite3_step(st.handle), QStringLiteral("Saving records"));
@@ -186,8 +194,9 @@ void Table::markRows(const QString& field, const QSet<RowId>& ids, const QVarian
 void Table::setFieldForRows(const QString& field, const QVariant& value, const QVector<RowId>& ids) {
     const int fi = requireField(field);
     withRowIds(ids, [&] {
-        FinalizingStatement st(prepare(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3")
-                                           .arg(quoteId(m_tableName), quoteId(m_fields.at(fi).name), InRowIds)));
+        FinalizingStatement st(
+            prepare(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3")
+                        .arg(quoteId(m_tableName), quoteId(m_fields.at(fi).name), InRowIds)));
         bindValue(st.handle, 1, toStored(fi, value));
         check(sqlite3_step(st.handle), QStringLiteral("Saving records"));
     });
@@ -195,7 +204,8 @@ void Table::setFieldForRows(const QString& field, const QVariant& value, const Q
 }
 
 void Table::deleteRows(const QVector<RowId>& ids) {
-    withRowIds(ids, [&] { exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteId(m_tableName), InRowIds)); });
+    withRowIds(ids,
+               [&] { exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteId(m_tableName), InRowIds)); });
     changed();
 }
 

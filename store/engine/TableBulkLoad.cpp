@@ -31,8 +31,8 @@ void Table::deferIndexes() {
     QStringList creates;
     QStringList names;
     {
-        sqlite3_stmt* st = prepare(QStringLiteral(
-            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"));
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                                                  "AND tbl_name = ?1 AND sql IS NOT NULL"));
         const QByteArray table = m_tableName.toUtf8();
         sqlite3_bind_text(st, 1, table.constData(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW) {

@@ -36,7 +36,8 @@ void Table::refreshIndexes() {
                 list << qMakePair(name, sqlite3_column_int(st.handle, 2) != 0);
         }
     }
-    static const QRegularExpression part(QStringLiteral("ks_upper\\((?:substr\\()?\"((?:[^\"]|\"\")+)\"(?:,1,(\\d+)\\))?\\)"));
+    static const QRegularExpression part(
+        QStringLiteral("ks_upper\\((?:substr\\()?\"((?:[^\"]|\"\")+)\"(?:,1,(\\d+)\\))?\\)"));
     for (const auto& [name, unique] : list) {
         IndexDef def;
         def.name = name;
@@ -59,15 +60,17 @@ void Table::refreshIndexes() {
         }
         if (expression) {
             def.fields.clear();
-            FinalizingStatement st(prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name=?1")));
+            FinalizingStatement st(
+                prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name=?1")));
             bindValue(st.handle, 1, name);
             if (sqlite3_step(st.handle) == SQLITE_ROW) {
                 const QString sql = columnText(st.handle, 0);
                 auto it = part.globalMatch(sql);
                 while (it.hasNext()) {
                     const auto m = it.next();
-                    def.upperParts << SortKeyPart{m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")),
-                                                  m.captured(2).toInt()};
+                    def.upperParts << SortKeyPart{
+                        m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")),
+                        m.captured(2).toInt()};
                 }
             }
         }
@@ -93,7 +96,8 @@ IndexDef Table::indexDef(const QString& name) const {
     for (const IndexDef& d : m_indexes)
         if (d.name.compare(name, Qt::CaseInsensitive) == 0)
             return d;
-    throw EngineError(EngineCode::NoSuchIndex, QStringLiteral("The table %1 has no index named %2.").arg(fileName(), name));
+    throw EngineError(EngineCode::NoSuchIndex,
+                      QStringLiteral("The table %1 has no index named %2.").arg(fileName(), name));
 }
 
 QString Table::indexForFields(const QStringList& fields) const {
@@ -121,13 +125,15 @@ void Table::dropIndex(const QString& name) {
 void Table::createIndex(const IndexDef& def) {
     restoreIndexes();
     auto sameAs = [&](const IndexDef& o) {
-        if (o.unique != def.unique || o.descending != def.descending || o.upperParts.size() != def.upperParts.size())
+        if (o.unique != def.unique || o.descending != def.descending ||
+            o.upperParts.size() != def.upperParts.size())
             return false;
         for (int i = 0; i < def.upperParts.size(); ++i)
             if (o.upperParts.at(i).field.compare(def.upperParts.at(i).field, Qt::CaseInsensitive) != 0 ||
                 o.upperParts.at(i).length != def.upperParts.at(i).length)
                 return false;
-        return o.fields.join(QLatin1Char(';')).compare(def.fields.join(QLatin1Char(';')), Qt::CaseInsensitive) == 0;
+        return o.fields.join(QLatin1Char(';'))
+                   .compare(def.fields.join(QLatin1Char(';')), Qt::CaseInsensitive) == 0;
     };
     QString existing;
     for (const IndexDef& d : m_indexes)
@@ -142,8 +148,8 @@ void Table::createIndex(const IndexDef& def) {
         if (!existing.isEmpty())
             exec(QStringLiteral("DROP INDEX %1").arg(quoteId(existing)));
         exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                 .arg(def.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(def.name), quoteId(m_tableName),
-                      terms.join(QStringLiteral(", "))));
+                 .arg(def.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(def.name),
+                      quoteId(m_tableName), terms.join(QStringLiteral(", "))));
     });
     refreshIndexes();
     changed();

@@ -69,7 +69,9 @@ public:
         const QRect r = w->grid().visualRect(model().index(rowOf(first), column(ks::Contact::FirstName)));
         QTest::mouseClick(w->grid().viewport(), Qt::LeftButton, mods, r.center());
     }
-    void clickTitle(const QString& field) const { emit w->grid().horizontalHeader()->sectionClicked(column(field)); }
+    void clickTitle(const QString& field) const {
+        emit w->grid().horizontalHeader()->sectionClicked(column(field));
+    }
     void chooseCategory(const QString& text) const { choose(&w->categoryBox(), text); }
     template <class T> T* find(const char* name) const { return child<T>(w, name); }
 

@@ -6,8 +6,8 @@
 #include "app/GridSelection.h"
 #include "app/KestrumStartup.h"
 #include "app/MainWindow.h"
-#include "search/SearchDialog.h"
 #include "contacts/ContactEditDialog.h"
+#include "search/SearchDialog.h"
 #include "store/ContactStore.h"
 #include "store/engine/Table.h"
 #include "support/ui/ModalScript.h"
@@ -68,8 +68,8 @@ struct Running : kstest::PreparedHome, kstest::RunningProgram {
         c.setIndexName(Contact::UniqueIndex);
         QStringList out;
         for (c.first(); !c.eof(); c.next())
-            out << QStringList{c.text(Contact::LastName), c.text(Contact::FirstName), c.text(Contact::HomePhone),
-                               c.text(Contact::Category)}
+            out << QStringList{c.text(Contact::LastName), c.text(Contact::FirstName),
+                               c.text(Contact::HomePhone), c.text(Contact::Category)}
                        .join(' ');
         return out;
     }
@@ -87,9 +87,10 @@ private slots:
     // enabled state, which the handler switches on.
     void everyPlaceOfTheCommandsIsLive_data() {
         QTest::addColumn<QString>("name");
-        for (const char* n : {"btnAdd", "btnEdit", "btnRemove", "btnSearch", "mnuAddEntry", "mnuEditEntry",
-                              "mnuRemoveEntry", "mnuReIndex", "mnuSelectAll", "mnuSelectNone", "popEdit", "popRemove",
-                              "popAdd", "popGoToCategory", "popAllCategories", "popSelectAll", "popSelectNone"})
+        for (const char* n :
+             {"btnAdd", "btnEdit", "btnRemove", "btnSearch", "mnuAddEntry", "mnuEditEntry", "mnuRemoveEntry",
+              "mnuReIndex", "mnuSelectAll", "mnuSelectNone", "popEdit", "popRemove", "popAdd",
+              "popGoToCategory", "popAllCategories", "popSelectAll", "popSelectNone"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
     void everyPlaceOfTheCommandsIsLive() {
@@ -181,8 +182,9 @@ private slots:
         });
         r.find<QAction>("popAdd")->trigger();
         QCOMPARE(shownAfterFirstSave,
-                 QStringList{"You have entered the same Business or Last Name, First Name, and Primary Phone as an "
-                             "existing entry.  Please correct this and Save again."});
+                 QStringList{
+                     "You have entered the same Business or Last Name, First Name, and Primary Phone as an "
+                     "existing entry.  Please correct this and Save again."});
         QVERIFY(openAfterFirstSave);
         QCOMPARE(r.home.prompt->messages.size(), 1);
         QCOMPARE(r.table().size(), 8);

@@ -60,8 +60,12 @@ struct Running : kstest::RunningProgram {
         bool operator==(const View&) const = default;
     };
     View view() const {
-        return {w->categoryText(), w->sortField(), w->sortDescending(), firstNames(),
-                cursor().text(Contact::FirstName), selectedFirstNames()};
+        return {w->categoryText(),
+                w->sortField(),
+                w->sortDescending(),
+                firstNames(),
+                cursor().text(Contact::FirstName),
+                selectedFirstNames()};
     }
 
     AppHome& home;
@@ -77,7 +81,9 @@ const ExportKind& firstKind() {
 QString firstKindButton() {
     return QStringLiteral("rbExportType%1").arg(int(firstKind().kindNumber));
 }
-QString freshFileName() { return QStringLiteral("KestrumExport.") + firstKind().extension; }
+QString freshFileName() {
+    return QStringLiteral("KestrumExport.") + firstKind().extension;
+}
 
 ExportDialog* exportWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -205,15 +211,15 @@ private slots:
         const QString all = Contact::AllCategories;
         QTest::newRow("all, from a category")
             << "Work" << QStringList{"Hal"} << "expAll" << everyone << QStringList{"Hal"};
-        QTest::newRow("all, file menu") << all << QStringList{"Bo", "Di"} << "mnuExportAll" << everyone
-                                        << QStringList{"Bo", "Di"};
-        QTest::newRow("current category") << "Family" << QStringList{"Di"} << "expCategory"
-                                          << QStringList{"Bo", "Di"} << QStringList{"Di"};
+        QTest::newRow("all, file menu")
+            << all << QStringList{"Bo", "Di"} << "mnuExportAll" << everyone << QStringList{"Bo", "Di"};
+        QTest::newRow("current category")
+            << "Family" << QStringList{"Di"} << "expCategory" << QStringList{"Bo", "Di"} << QStringList{"Di"};
         QTest::newRow("current category, all categories")
             << all << QStringList{"Cy"} << "mnuExportCategory" << everyone << QStringList{"Cy"};
         // With nothing selected the current contact is exported, and stays selected afterwards.
-        QTest::newRow("selected, none selected")
-            << all << QStringList{"Gus", "Gus"} << "mnuExportSelected" << QStringList{"Gus"} << QStringList{"Gus"};
+        QTest::newRow("selected, none selected") << all << QStringList{"Gus", "Gus"} << "mnuExportSelected"
+                                                 << QStringList{"Gus"} << QStringList{"Gus"};
     }
     void scopes() {
         QFETCH(QString, category);
@@ -230,7 +236,8 @@ private slots:
             r.clickRow(name, Qt::ControlModifier);
         Running::View before = r.view();
         const QString file = home.path("out.csv");
-        QVERIFY(runExport(r.action(qPrintable(item)), [&](ExportDialog& frm) { exportFirstNames(frm, file); }));
+        QVERIFY(
+            runExport(r.action(qPrintable(item)), [&](ExportDialog& frm) { exportFirstNames(frm, file); }));
         QCOMPARE(exportedNames(home.read("out.csv")), exported);
         before.selected = selectedAfter;
         QCOMPARE(r.view(), before);

@@ -19,7 +19,9 @@ class TestGridModel : public QObject {
     Q_OBJECT
 
     static QList<Person> fixture() {
-        return {{"Cole", "A", "1", "Work"}, {"Baker", "B", "2", "Home"}, {"Adams", "C", "3", "Work"},
+        return {{"Cole", "A", "1", "Work"},
+                {"Baker", "B", "2", "Home"},
+                {"Adams", "C", "3", "Work"},
                 {"Dunn", "D", "4", "Home"}};
     }
 
@@ -80,7 +82,7 @@ private slots:
         sel.selectRowId(cole);
         sel.selectRowId(baker);
         QCOMPARE(sel.rowIds(), (QVector<RowId>{dunn, cole, baker})); // in the order selected
-        QTRY_COMPARE(sm.selectedRows().size(), 3);                      // shown together
+        QTRY_COMPARE(sm.selectedRows().size(), 3);                   // shown together
 
         c.setIndexName(Contact::UniqueIndex);
         QCOMPARE(sel.rowIds(), (QVector<RowId>{dunn, cole, baker}));
@@ -93,7 +95,8 @@ private slots:
         QCOMPARE(sel.rowIds(), QVector<RowId>{cole});
         QCOMPARE(sm.selectedRows().size(), 1);
 
-        sm.select(model.index(model.rowOf(cole), 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        sm.select(model.index(model.rowOf(cole), 0),
+                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         QVERIFY(sel.isEmpty());
         sel.selectAll();
         QCOMPARE(sel.count(), 2);
@@ -102,17 +105,19 @@ private slots:
     void layoutFileRead_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("columns"); // -1: ignored
-        QTest::newRow("good") << QByteArray(R"({"kestrumGridLayout":1,"columns":[{"field":"City","title":"Town","width":90},)"
-                                            R"({"field":"first name","width":50,"titleFont":"Serif,12,-1,5,700,0,0,0,0,0"}]})")
-                              << 2;
-        QTest::newRow("cut short") << QByteArray(R"({"kestrumGridLayout":1,"columns":[{"field":"City")") << -1;
-        QTest::newRow("unknown field") << QByteArray(R"({"kestrumGridLayout":1,"columns":[{"field":"Shoe","width":9}]})")
-                                       << -1;
+        QTest::newRow("good")
+            << QByteArray(R"({"kestrumGridLayout":1,"columns":[{"field":"City","title":"Town","width":90},)"
+                          R"({"field":"first name","width":50,"titleFont":"Serif,12,-1,5,700,0,0,0,0,0"}]})")
+            << 2;
+        QTest::newRow("cut short") << QByteArray(R"({"kestrumGridLayout":1,"columns":[{"field":"City")")
+                                   << -1;
+        QTest::newRow("unknown field")
+            << QByteArray(R"({"kestrumGridLayout":1,"columns":[{"field":"Shoe","width":9}]})") << -1;
         QTest::newRow("no columns") << QByteArray(R"({"kestrumGridLayout":1,"columns":[]})") << -1;
-        QTest::newRow("other version") << QByteArray(R"({"kestrumGridLayout":7,"columns":[{"field":"City","width":9}]})")
-                                       << -1;
-        QTest::newRow("width not a number") << QByteArray(R"({"kestrumGridLayout":1,"columns":[{"field":"City","width":"x"}]})")
-                                            << -1;
+        QTest::newRow("other version")
+            << QByteArray(R"({"kestrumGridLayout":7,"columns":[{"field":"City","width":9}]})") << -1;
+        QTest::newRow("width not a number")
+            << QByteArray(R"({"kestrumGridLayout":1,"columns":[{"field":"City","width":"x"}]})") << -1;
         QTest::newRow("not json") << QByteArray("\x89PNG\r\n") << -1;
         QTest::newRow("empty") << QByteArray() << -1;
     }

@@ -46,8 +46,9 @@ void runWizardToEnd() {
 }
 
 // What the error file and the question say of a contact that is already there.
-const QString duplicateText = QStringLiteral("The record to be imported did not contain a unique combination of "
-                                             "First Name, Last Name, and Phone.  The record was skipped.");
+const QString duplicateText =
+    QStringLiteral("The record to be imported did not contain a unique combination of "
+                   "First Name, Last Name, and Phone.  The record was skipped.");
 
 QStringList entry(const QString& text, const QString& last, const QString& first, const QString& phone) {
     return {text, "Record with the error contained:", "Business or Last Name = '" + last + "'",

@@ -7,8 +7,8 @@
 #include "app/GridSelection.h"
 #include "app/KestrumStartup.h"
 #include "app/MainWindow.h"
-#include "store/JobFrame.h"
 #include "store/ContactStore.h"
+#include "store/JobFrame.h"
 #include "store/engine/EngineError.h"
 #include "support/ui/WidgetDriver.h"
 
@@ -32,9 +32,9 @@ namespace {
 // Seven contacts: two last names that differ only in case, two equal last names in different
 // categories, a category with an apostrophe.
 const QList<Person> people = {
-    {"Smith", "Al", "1", "Work", "N", "Boston"},       {"smith", "Bo", "2", "Family", "N", "Austin"},
-    {"Jones", "Cy", "3", "Friends", "N", "Chicago"},   {"Jones", "Di", "4", "Family", "N", "Denver"},
-    {"Adams", "Ed", "5", "Work", "N", "El Paso"},      {"O'Brien", "Fi", "6", "O'Brien's", "N", "Fargo"},
+    {"Smith", "Al", "1", "Work", "N", "Boston"},     {"smith", "Bo", "2", "Family", "N", "Austin"},
+    {"Jones", "Cy", "3", "Friends", "N", "Chicago"}, {"Jones", "Di", "4", "Family", "N", "Denver"},
+    {"Adams", "Ed", "5", "Work", "N", "El Paso"},    {"O'Brien", "Fi", "6", "O'Brien's", "N", "Fargo"},
     {"Young", "Gus", "7", "Work", "N", "Anchorage"},
 };
 
@@ -205,13 +205,26 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("contact1");
         QTest::addColumn<QStringList>("labels"); // rows 3 and 5
-        QTest::newRow("business") << "Acme & Sons" << "Jo" << "Y" << "Acme & Sons" << true
-                                  << QStringList{"Contact 2", "Data"};
-        QTest::newRow("personal") << "  Doe " << " Jane" << "N" << "Jane Doe" << false << QStringList{"Company", "Work"};
-        QTest::newRow("no first name") << "Doe" << "" << "N" << " Doe" << false << QStringList{"Company", "Work"};
-        QTest::newRow("never typed") << "R&D" << "Lee" << "" << "Lee R&D" << false << QStringList{"Company", "Work"};
-        QTest::newRow("lower-case y is personal") << "Doe" << "Al" << "y" << "Al Doe" << false
-                                                  << QStringList{"Company", "Work"};
+        QTest::newRow("business") << "Acme & Sons"
+                                  << "Jo"
+                                  << "Y"
+                                  << "Acme & Sons" << true << QStringList{"Contact 2", "Data"};
+        QTest::newRow("personal") << "  Doe "
+                                  << " Jane"
+                                  << "N"
+                                  << "Jane Doe" << false << QStringList{"Company", "Work"};
+        QTest::newRow("no first name") << "Doe"
+                                       << ""
+                                       << "N"
+                                       << " Doe" << false << QStringList{"Company", "Work"};
+        QTest::newRow("never typed") << "R&D"
+                                     << "Lee"
+                                     << ""
+                                     << "Lee R&D" << false << QStringList{"Company", "Work"};
+        QTest::newRow("lower-case y is personal") << "Doe"
+                                                  << "Al"
+                                                  << "y"
+                                                  << "Al Doe" << false << QStringList{"Company", "Work"};
     }
     void detailPaneFollowsEntryType() {
         QFETCH(QString, last);
@@ -255,10 +268,13 @@ private slots:
     void emailLink_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("address") << "al@example.org" << "mailto:al@example.org";
-        QTest::newRow("empty") << "" << "mailto:";
+        QTest::newRow("address") << "al@example.org"
+                                 << "mailto:al@example.org";
+        QTest::newRow("empty") << ""
+                               << "mailto:";
         // An imported value can't add a query that makes the mail program attach a file.
-        QTest::newRow("query") << "al@example.org?attach=/etc/passwd" << "mailto:al@example.org%3Fattach=/etc/passwd";
+        QTest::newRow("query") << "al@example.org?attach=/etc/passwd"
+                               << "mailto:al@example.org%3Fattach=/etc/passwd";
     }
     void emailLink() {
         QFETCH(QString, value);
@@ -294,11 +310,16 @@ private slots:
         Running r;
         // Enabled: 1 on, 0 off until its feature arrives, -1 wired by a feature tested elsewhere.
         const QList<std::tuple<const char*, QString, QString, int>> buttons = {
-            {"btnAdd", "&Add", "Add New Contact", -1},      {"btnEdit", "&Edit", "Edit Contact", -1},
-            {"btnRemove", "Remo&ve", "Remove Contact(s)", -1}, {"btnDial", "D&ial", "Dial Contact", 1},
-            {"btnPrint", "Pri&nt", "Print", 0},            {"btnSearch", "&Search", "Search", -1},
-            {"btnImport", "&Import", "Import Contacts", -1}, {"btnExport", "Ex&port", "Export Contacts", -1},
-            {"btnBackup", "&Backup", "One Step Backup", -1}, {"btnExit", "E&xit", "Exit", 1},
+            {"btnAdd", "&Add", "Add New Contact", -1},
+            {"btnEdit", "&Edit", "Edit Contact", -1},
+            {"btnRemove", "Remo&ve", "Remove Contact(s)", -1},
+            {"btnDial", "D&ial", "Dial Contact", 1},
+            {"btnPrint", "Pri&nt", "Print", 0},
+            {"btnSearch", "&Search", "Search", -1},
+            {"btnImport", "&Import", "Import Contacts", -1},
+            {"btnExport", "Ex&port", "Export Contacts", -1},
+            {"btnBackup", "&Backup", "One Step Backup", -1},
+            {"btnExit", "E&xit", "Exit", 1},
         };
         for (const auto& [name, caption, tip, enabled] : buttons) {
             QToolButton* b = r.find<QToolButton>(name);
@@ -319,7 +340,8 @@ private slots:
         r.w->commands().setHandler(Command::ExportAll, [] {});
         QVERIFY(r.find<QToolButton>("btnExport")->isEnabled());
         // An engine error in a command becomes a message, not a crash.
-        r.w->commands().setHandler(Command::Backup, [] { throw EngineError(7041, "7041: The table is locked."); });
+        r.w->commands().setHandler(Command::Backup,
+                                   [] { throw EngineError(7041, "7041: The table is locked."); });
         r.find<QAction>("mnuBackup")->trigger();
         QCOMPARE(r.home.prompt->messages, QStringList{"7041: The table is locked."});
     }

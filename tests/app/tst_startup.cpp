@@ -6,10 +6,10 @@
 #include "app/GridSelection.h"
 #include "app/KestrumStartup.h"
 #include "app/MainMenus.h"
-#include "app/SplashTime.h"
-#include "app/SplashScreen.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstanceGuard.h"
+#include "app/SplashScreen.h"
+#include "app/SplashTime.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "support/ui/WidgetDriver.h"
@@ -55,7 +55,8 @@ QStringList iniEntries(const QByteArray& bytes) {
             continue;
         }
         const int eq = line.indexOf(QLatin1Char('='));
-        out << section + QLatin1Char('/') + line.left(eq).trimmed() + QLatin1Char('=') + line.mid(eq + 1).trimmed();
+        out << section + QLatin1Char('/') + line.left(eq).trimmed() + QLatin1Char('=') +
+                   line.mid(eq + 1).trimmed();
     }
     return out;
 }
@@ -69,7 +70,9 @@ QStringList columnValues(MainWindow& w, const QString& field) {
     return out;
 }
 
-QToolButton* button(MainWindow& w, const char* name) { return w.findChild<QToolButton*>(QLatin1String(name)); }
+QToolButton* button(MainWindow& w, const char* name) {
+    return w.findChild<QToolButton*>(QLatin1String(name));
+}
 
 const QList<Person> threePeople = {
     {"Baker", "Ann", "1", "Work", "N", "Zurich"},
@@ -208,8 +211,11 @@ private slots:
         QVERIFY(!w.sortDescending());
         QCOMPARE(columnValues(w, Contact::City), (QStringList{"Austin", "Munich", "Zurich"}));
         const ContactGridModel& m = w.grid().gridModel();
-        QVERIFY(m.headerData(m.columnOfField(Contact::City), Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
-        QVERIFY(!m.headerData(m.columnOfField(Contact::LastName), Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+        QVERIFY(
+            m.headerData(m.columnOfField(Contact::City), Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!m.headerData(m.columnOfField(Contact::LastName), Qt::Horizontal, Qt::FontRole)
+                     .value<QFont>()
+                     .bold());
         w.close();
     }
 
@@ -219,21 +225,22 @@ private slots:
         QTest::addColumn<bool>("descending");
         QTest::addColumn<bool>("captions");
         QTest::newRow("garbage values")
-            << QByteArray("[Options]\r\nShowCaptions=banana\r\n[Grid Setup]\r\nSortColumnDescending=yes\r\nSortColumn=City\r\n")
+            << QByteArray("[Options]\r\nShowCaptions=banana\r\n[Grid "
+                          "Setup]\r\nSortColumnDescending=yes\r\nSortColumn=City\r\n")
             << QString(Contact::City) << true << true;
         QTest::newRow("column that doesn't exist")
             << QByteArray("[Grid Setup]\r\nSortColumn=Shoe Size\r\nSortColumnDescending=0\r\n")
             << QString(Contact::LastName) << false << true;
-        QTest::newRow("empty column name") << QByteArray("[Grid Setup]\r\nSortColumn=\r\n") << QString(Contact::LastName)
-                                           << true << true;
-        QTest::newRow("column name in another case") << QByteArray("[Grid Setup]\r\nSortColumn=  city \r\n")
-                                                     << QString(Contact::City) << true << true;
-        QTest::newRow("not an ini file") << QByteArray("\x00\x01garbage]]]=\n===\n[\n", 18) << QString(Contact::LastName)
-                                         << true << true;
-        QTest::newRow("any non-zero number is true") << QByteArray("[Options]\r\nShowCaptions=-7\r\n")
-                                                     << QString(Contact::LastName) << true << true;
-        QTest::newRow("zero is false") << QByteArray("[options]\r\nshowcaptions=0\r\n") << QString(Contact::LastName)
-                                       << true << false;
+        QTest::newRow("empty column name")
+            << QByteArray("[Grid Setup]\r\nSortColumn=\r\n") << QString(Contact::LastName) << true << true;
+        QTest::newRow("column name in another case")
+            << QByteArray("[Grid Setup]\r\nSortColumn=  city \r\n") << QString(Contact::City) << true << true;
+        QTest::newRow("not an ini file")
+            << QByteArray("\x00\x01garbage]]]=\n===\n[\n", 18) << QString(Contact::LastName) << true << true;
+        QTest::newRow("any non-zero number is true")
+            << QByteArray("[Options]\r\nShowCaptions=-7\r\n") << QString(Contact::LastName) << true << true;
+        QTest::newRow("zero is false")
+            << QByteArray("[options]\r\nshowcaptions=0\r\n") << QString(Contact::LastName) << true << false;
     }
     void damagedSettingsFallBackToDefaults() {
         QFETCH(QByteArray, ini);
@@ -294,7 +301,8 @@ private slots:
 
     void damagedGridLayoutIsIgnored() {
         AppHome home;
-        home.write(AppInfo::GridLayoutFile, "{\"kestrumGridLayout\":1,\"columns\":[{\"field\":\"City\",\"width\":");
+        home.write(AppInfo::GridLayoutFile,
+                   "{\"kestrumGridLayout\":1,\"columns\":[{\"field\":\"City\",\"width\":");
         KestrumStartup s;
         QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
         const GridColumns cols = s.mainWindow()->grid().columns();
@@ -302,7 +310,8 @@ private slots:
         QCOMPARE(cols.first().field, Contact::LastName);
         QVERIFY(home.prompt->messages.isEmpty());
         s.mainWindow()->close();
-        QVERIFY(GridLayoutFile::load(home.path(AppInfo::GridLayoutFile)).has_value()); // replaced by a good one
+        QVERIFY(
+            GridLayoutFile::load(home.path(AppInfo::GridLayoutFile)).has_value()); // replaced by a good one
     }
 
     void unreadableTableEndsTheStart() {

@@ -102,7 +102,7 @@ private slots:
 
     void selectAllAndNoneActOnTheViewOnly() {
         host->selectRowId(idOf(QStringLiteral("Adams")));
-        host->setCategoryText(QStringLiteral("Home")); // applying a category clears the selection
+        host->setCategoryText(QStringLiteral("Home"));     // applying a category clears the selection
         host->selection = {idOf(QStringLiteral("Baker"))}; // hidden by the filter
         commands->selectAll();
         QCOMPARE(host->selectedNames(), (QStringList{"Baker", "Adams", "O'Brien"}));
@@ -114,8 +114,10 @@ private slots:
     void goToCategory_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("category");
-        QTest::newRow("with a category") << "O'Brien" << "Home";
-        QTest::newRow("empty category does nothing") << "Davis" << "All Categories";
+        QTest::newRow("with a category") << "O'Brien"
+                                         << "Home";
+        QTest::newRow("empty category does nothing") << "Davis"
+                                                     << "All Categories";
     }
     void goToCategory() {
         QFETCH(QString, name);
@@ -151,7 +153,8 @@ private slots:
         commands->reindex();
         table->rollback();
         QCOMPARE(prompt->messages.size(), 1);
-        QVERIFY2(prompt->messages.first().contains(QStringLiteral("locked")), qPrintable(prompt->messages.first()));
+        QVERIFY2(prompt->messages.first().contains(QStringLiteral("locked")),
+                 qPrintable(prompt->messages.first()));
         QVERIFY(cur().isOpen() && g->scanCursor()->isOpen());
         QCOMPARE(allNames().size(), 6);
     }

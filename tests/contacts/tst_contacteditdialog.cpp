@@ -83,11 +83,11 @@ private slots:
         QCOMPARE(child<QLineEdit>(form, "edtEmail")->maxLength(), 255);
         QVERIFY(!form->entryChanged());
 
-        const QStringList tabOrder{"rbPersonal",   "rbBusiness",    "cmbCategory",  "edtLastName", "edtFirstName",
-                                   "edtContact",   "edtHomePhone",  "edtWorkPhone", "edtFax",      "edtAlternate",
-                                   "memNotes",     "edtAddressOne", "edtAddressTwo", "edtCity",    "cmbState",
-                                   "edtZip",       "edtCountry",    "edtEmail",     "edtUser1",    "edtUser2",
-                                   "edtUser3",     "btnSave",       "btnNew",       "btnExit"};
+        const QStringList tabOrder{
+            "rbPersonal",    "rbBusiness",   "cmbCategory", "edtLastName",  "edtFirstName", "edtContact",
+            "edtHomePhone",  "edtWorkPhone", "edtFax",      "edtAlternate", "memNotes",     "edtAddressOne",
+            "edtAddressTwo", "edtCity",      "cmbState",    "edtZip",       "edtCountry",   "edtEmail",
+            "edtUser1",      "edtUser2",     "edtUser3",    "btnSave",      "btnNew",       "btnExit"};
         QStringList chain;
         QWidget* at = child<QRadioButton>(form, "rbPersonal");
         do {
@@ -170,9 +170,10 @@ private slots:
         type(form, "edtHomePhone", QStringLiteral("555-0100"));
         type(form, "edtCity", QStringLiteral("Shelbyville"));
         click(form, "btnSave");
-        QCOMPARE(prompt->messages, QStringList{QStringLiteral(
-                                       "You have entered the same Business or Last Name, First Name, and Primary "
-                                       "Phone as an existing entry.  Please correct this and Save again.")});
+        QCOMPARE(prompt->messages,
+                 QStringList{QStringLiteral(
+                     "You have entered the same Business or Last Name, First Name, and Primary "
+                     "Phone as an existing entry.  Please correct this and Save again.")});
         QCOMPARE(rows(), 2);
         QCOMPARE(cur().state(), Cursor::State::Insert);
         QVERIFY(form->entryChanged());
@@ -186,8 +187,10 @@ private slots:
         QVERIFY(form->lastSaveSucceeded());
         QVERIFY(!form->entryChanged());
         QCOMPARE(cur().state(), Cursor::State::Edit); // still open for more changes
-        QCOMPARE(g->editedRowKey(), (RowKey{QStringLiteral("Smith"), QStringLiteral("John"), QStringLiteral("555-0199")}));
-        const QVector<RowId> ids = cur().table()->findRows({Contact::HomePhone}, {QStringLiteral("555-0199")}, Filter());
+        QCOMPARE(g->editedRowKey(),
+                 (RowKey{QStringLiteral("Smith"), QStringLiteral("John"), QStringLiteral("555-0199")}));
+        const QVector<RowId> ids =
+            cur().table()->findRows({Contact::HomePhone}, {QStringLiteral("555-0199")}, Filter());
         QCOMPARE(ids.size(), 1);
         const QVector<QVariant> rec = cur().table()->readRecord(ids.first());
         QCOMPARE(rec.at(cur().table()->fieldIndex(Contact::City)).toString(), QStringLiteral("Shelbyville"));

@@ -2,8 +2,8 @@
 #include "common/PictureFormat.h"
 #include "common/ScriptedPrompt.h"
 #include "common/Shell.h"
-#include "export/dialog/ExportDialogController.h"
 #include "export/dialog/ExportDialog.h"
+#include "export/dialog/ExportDialogController.h"
 #include "export/engine/ExportWriter.h"
 #include "support/ExportTestTable.h"
 #include "support/TestFiles.h"
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(m_prompt->messages, QStringList{"4 record(s) are exported!"});
         // Columns follow the table, not the list.
         QCOMPARE(kstest::readFile(written), QByteArray("Who;Id\r\n\"Baker\";001\r\n\"O\"\"Neil; Jr.\";002\r\n"
-                                                "\"M\xC3\xBCller \xE2\x82\xAC\";003\r\n\"\";004\r\n"));
+                                                       "\"M\xC3\xBCller \xE2\x82\xAC\";003\r\n\"\";004\r\n"));
         QVERIFY(m_shell->opened.isEmpty());
     }
 

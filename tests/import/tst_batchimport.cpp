@@ -21,12 +21,15 @@ class TestBatchImport : public QObject {
 
     Cursor& table() const { return m_contacts->cursor(); }
     QString path(const QString& name) const { return m_contacts->path(name); }
-    QString write(const QString& name, const QByteArray& bytes) const { return m_contacts->writeFile(name, bytes); }
+    QString write(const QString& name, const QByteArray& bytes) const {
+        return m_contacts->writeFile(name, bytes);
+    }
     QByteArray read(const QString& name) const {
         return QFile::exists(path(name)) ? kstest::readFile(path(name)) : QByteArray("<none>");
     }
     QString city(const QString& last) const {
-        return table().locate({Contact::LastName}, {last}) ? table().text(Contact::City) : QStringLiteral("<none>");
+        return table().locate({Contact::LastName}, {last}) ? table().text(Contact::City)
+                                                           : QStringLiteral("<none>");
     }
 
 private slots:
@@ -89,8 +92,8 @@ private slots:
     void failuresSayWhy() {
         BatchImport batch(table(), m_contacts->aux());
         QVERIFY_THROWS_EXCEPTION(ImportError, batch.setFormat(SourceFormat::Xml));
-        QVERIFY_THROWS_EXCEPTION(ImportError,
-                                 batch.loadSpecification(kstest::fixturePath(QStringLiteral("import/InvalidHex.plx"))));
+        QVERIFY_THROWS_EXCEPTION(ImportError, batch.loadSpecification(kstest::fixturePath(
+                                                  QStringLiteral("import/InvalidHex.plx"))));
         batch.loadSpecification(path(QStringLiteral("people.plx")));
         batch.settings().sourceFileName = path(QStringLiteral("gone.txt"));
         try {

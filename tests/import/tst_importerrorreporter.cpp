@@ -60,7 +60,8 @@ private slots:
         const QString file = m_contacts->path(QStringLiteral("ImportErrors.txt"));
         reporter.writeErrorFile(file);
         QVERIFY(QFile::exists(file));
-        QCOMPARE(kstest::readFile(file), lines.isEmpty() ? QByteArray() : (lines.join("\r\n") + "\r\n").toUtf8());
+        QCOMPARE(kstest::readFile(file),
+                 lines.isEmpty() ? QByteArray() : (lines.join("\r\n") + "\r\n").toUtf8());
         QVERIFY(reporter.errorList().isEmpty());
     }
 

@@ -35,7 +35,9 @@ using kstest::onModal;
 
 namespace {
 
-QString fixture(const QString& name) { return kstest::fixturePath(QStringLiteral("import/") + name); }
+QString fixture(const QString& name) {
+    return kstest::fixturePath(QStringLiteral("import/") + name);
+}
 
 QString header(QWidget* w) {
     return child<QLabel>(w, "lblStep")->text();

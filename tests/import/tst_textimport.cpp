@@ -15,7 +15,9 @@ using namespace ks;
 
 namespace {
 
-QString fixture(const QString& name) { return kstest::fixturePath(QStringLiteral("import/") + name); }
+QString fixture(const QString& name) {
+    return kstest::fixturePath(QStringLiteral("import/") + name);
+}
 
 TextLayout layout(const QString& separators, QChar qualifier, QChar delimiter) {
     TextLayout l;

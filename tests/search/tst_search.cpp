@@ -33,15 +33,24 @@ using kstest::gotoName;
 namespace {
 // The main window's standard columns.
 QList<MatchColumn> gridColumns() {
-    return {{Contact::LastName, "Last Name/Business"}, {Contact::FirstName, "First Name/Contact 1"},
-            {Contact::HomePhone, "Phone"},              {Contact::BusinessPhone, "Work/Data Phone"},
-            {Contact::AlternatePhone, "Other Phone"},   {Contact::Fax, "Fax"},
-            {Contact::ContactField, "Company/Contact 2"}, {Contact::AddressOne, "Address One"},
-            {Contact::AddressTwo, "Address Two"},       {Contact::City, "City"},
-            {Contact::State, "State"},                  {Contact::Zip, "Zip"},
-            {Contact::Country, "Country"},              {Contact::EMail, "E-Mail"},
-            {Contact::User1, "Web Site"},               {Contact::User2, "Birthday"},
-            {Contact::User3, "Next Meeting"},           {Contact::Category, "Category"},
+    return {{Contact::LastName, "Last Name/Business"},
+            {Contact::FirstName, "First Name/Contact 1"},
+            {Contact::HomePhone, "Phone"},
+            {Contact::BusinessPhone, "Work/Data Phone"},
+            {Contact::AlternatePhone, "Other Phone"},
+            {Contact::Fax, "Fax"},
+            {Contact::ContactField, "Company/Contact 2"},
+            {Contact::AddressOne, "Address One"},
+            {Contact::AddressTwo, "Address Two"},
+            {Contact::City, "City"},
+            {Contact::State, "State"},
+            {Contact::Zip, "Zip"},
+            {Contact::Country, "Country"},
+            {Contact::EMail, "E-Mail"},
+            {Contact::User1, "Web Site"},
+            {Contact::User2, "Birthday"},
+            {Contact::User3, "Next Meeting"},
+            {Contact::Category, "Category"},
             {Contact::BusinessFlag, "Business Entry Flag"}};
 }
 constexpr int CategoryColumn = 2 + 17;
@@ -71,15 +80,22 @@ private slots:
     void init() {
         openStore();
         using C = QList<QPair<QString, QString>>;
-        addContact(*g, C{{Contact::LastName, "Smith"}, {Contact::FirstName, "John"}, {Contact::HomePhone, "555-0100"},
-                         {Contact::City, "Springfield"}, {Contact::Notes, "Met at the Springfield fair"},
-                         {Contact::Category, "Home"}, {Contact::BusinessFlag, "N"}});
-        addContact(*g, C{{Contact::LastName, "Kelly Supply"}, {Contact::Category, "Work"}, {Contact::BusinessFlag, "Y"}});
-        addContact(*g, C{{Contact::LastName, "Acme"}, {Contact::Category, "Work"}, {Contact::BusinessFlag, "Y"}});
+        addContact(*g, C{{Contact::LastName, "Smith"},
+                         {Contact::FirstName, "John"},
+                         {Contact::HomePhone, "555-0100"},
+                         {Contact::City, "Springfield"},
+                         {Contact::Notes, "Met at the Springfield fair"},
+                         {Contact::Category, "Home"},
+                         {Contact::BusinessFlag, "N"}});
+        addContact(*g, C{{Contact::LastName, "Kelly Supply"},
+                         {Contact::Category, "Work"},
+                         {Contact::BusinessFlag, "Y"}});
+        addContact(*g,
+                   C{{Contact::LastName, "Acme"}, {Contact::Category, "Work"}, {Contact::BusinessFlag, "Y"}});
         addContact(*g, C{{Contact::LastName, "McDonald"}, {Contact::Category, "Home"}});
         addContact(*g, C{{Contact::LastName, "mcdonald"}, {Contact::Notes, "lower-case twin"}});
-        for (const char* odd : {"100% Cotton", "Under_score", "Star*Gazer", "Who? Me", "O'Hara", "Quote \"Q\"",
-                                "Back\\Slash", "Wide   Gap"})
+        for (const char* odd : {"100% Cotton", "Under_score", "Star*Gazer", "Who? Me", "O'Hara",
+                                "Quote \"Q\"", "Back\\Slash", "Wide   Gap"})
             addContact(*g, C{{Contact::LastName, QString::fromLatin1(odd)}});
         g->buildCategoryList();
         cur().setIndexName(Contact::UniqueIndex);
@@ -206,7 +222,8 @@ private slots:
     void moveMatchesToACategory_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QStringList>("categories");
-        QTest::newRow("new category") << "O'Neil's Pub" << QStringList{"All Categories", "Home", "O'Neil's Pub"};
+        QTest::newRow("new category")
+            << "O'Neil's Pub" << QStringList{"All Categories", "Home", "O'Neil's Pub"};
         QTest::newRow("empty removes it") << "" << QStringList{"All Categories", "Home"};
     }
     void moveMatchesToACategory() {

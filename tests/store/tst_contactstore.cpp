@@ -1,8 +1,8 @@
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
-#include "store/JobFrame.h"
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
+#include "store/JobFrame.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
 #include "support/ContactFixtures.h"
@@ -60,8 +60,8 @@ private slots:
         QCOMPARE(g.scanCursor()->fieldCount(), 20);
         QStringList idx = t->indexNames();
         std::sort(idx.begin(), idx.end());
-        QCOMPARE(idx, (QStringList{"ACATEGORY", "ADDRESS ONE", "BUSINESS OR LAST NAME&FIRST NAME&HOME PHONE", "IND",
-                                   "IND2", "USER 1"}));
+        QCOMPARE(idx, (QStringList{"ACATEGORY", "ADDRESS ONE", "BUSINESS OR LAST NAME&FIRST NAME&HOME PHONE",
+                                   "IND", "IND2", "USER 1"}));
         g.buildCategoryList();
         QCOMPARE(g.categoryList(), QStringList{Contact::AllCategories});
         QVERIFY(m_prompt->messages.isEmpty());
@@ -182,7 +182,9 @@ private slots:
         JobFrame frame(g, host);
         ListMatches m;
         m.titles = {"", "Field", "Last Name/Business", "First Name/Contact 1", "Phone", "City"};
-        m.rows = {{"", "", "Smith", "Bob", "", "x"}, {"", "", "  ", "", "", ""}, {"", "", "Nobody", "", "", ""},
+        m.rows = {{"", "", "Smith", "Bob", "", "x"},
+                  {"", "", "  ", "", "", ""},
+                  {"", "", "Nobody", "", "", ""},
                   {"", "", "Jones", "", "", ""}};
         QCOMPARE(frame.markSearchMatches(m), 2);
         QCOMPARE(marked(g), (QStringList{"Jones", "Smith"}));

@@ -22,7 +22,11 @@ QList<FieldDef> peopleFields() {
             {QStringLiteral("Mark"), FieldType::Logical, 0, {}, true}};
 }
 QList<IndexDef> peopleIndexes() {
-    return {{QStringLiteral("KEY"), {QStringLiteral("Last"), QStringLiteral("First"), QStringLiteral("Phone")}, {}, true, false},
+    return {{QStringLiteral("KEY"),
+             {QStringLiteral("Last"), QStringLiteral("First"), QStringLiteral("Phone")},
+             {},
+             true,
+             false},
             {QStringLiteral("BYCAT"), {QStringLiteral("Category")}, {}, false, false}};
 }
 QStringList names(Cursor& c, const QString& field = QStringLiteral("Last")) {
@@ -31,7 +35,8 @@ QStringList names(Cursor& c, const QString& field = QStringLiteral("Last")) {
         out << c.text(field);
     return out;
 }
-void add(Cursor& c, const QString& last, const QString& first = {}, const QString& phone = {}, const QString& cat = {}) {
+void add(Cursor& c, const QString& last, const QString& first = {}, const QString& phone = {},
+         const QString& cat = {}) {
     c.append();
     c.setValue(QStringLiteral("Last"), last);
     c.setValue(QStringLiteral("First"), first);
@@ -63,11 +68,12 @@ private slots:
 
     void typedFieldsRoundTrip() {
         Connection conn(m_dir.path());
-        const QList<FieldDef> fields{{"S", FieldType::String, 5, {}, true},     {"M", FieldType::Memo, 0, {}, true},
-                                     {"L", FieldType::Logical, 0, {}, true},    {"I", FieldType::Integer, 0, {}, true},
-                                     {"A", FieldType::AutoInc, 0, {}, true},    {"F", FieldType::Float, 0, {}, true},
-                                     {"C", FieldType::Currency, 0, {}, true},   {"D", FieldType::Date, 0, {}, true},
-                                     {"T", FieldType::Time, 0, {}, true},       {"DT", FieldType::DateTime, 0, {}, true}};
+        const QList<FieldDef> fields{
+            {"S", FieldType::String, 5, {}, true},   {"M", FieldType::Memo, 0, {}, true},
+            {"L", FieldType::Logical, 0, {}, true},  {"I", FieldType::Integer, 0, {}, true},
+            {"A", FieldType::AutoInc, 0, {}, true},  {"F", FieldType::Float, 0, {}, true},
+            {"C", FieldType::Currency, 0, {}, true}, {"D", FieldType::Date, 0, {}, true},
+            {"T", FieldType::Time, 0, {}, true},     {"DT", FieldType::DateTime, 0, {}, true}};
         QFile::remove(m_dir.filePath("Types.ADT"));
         conn.createTable("Types.ADT", fields, {});
         Cursor c(conn, "Types.ADT");
@@ -207,7 +213,9 @@ private slots:
         m_cur->post();
         QStringList got;
         for (const auto& m : m_cur->table()->searchText({0, 1, 2, 3, 4}, text, matchCase, "KEY"))
-            got << QStringLiteral("%1:%2").arg(m_cur->table()->readRecord(m.row).at(0).toString()).arg(m.field);
+            got << QStringLiteral("%1:%2")
+                       .arg(m_cur->table()->readRecord(m.row).at(0).toString())
+                       .arg(m.field);
         QCOMPARE(got, expected);
     }
 
@@ -215,9 +223,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("category") << "Category = 'Family'" << "Category" << QVariant("Family");
-        QTest::newRow("apostrophe") << "Category = 'O''Brien'" << "Category" << QVariant("O'Brien");
-        QTest::newRow("logical") << "RealPrint = True" << "RealPrint" << QVariant(true);
+        QTest::newRow("category") << "Category = 'Family'"
+                                  << "Category" << QVariant("Family");
+        QTest::newRow("apostrophe") << "Category = 'O''Brien'"
+                                    << "Category" << QVariant("O'Brien");
+        QTest::newRow("logical") << "RealPrint = True"
+                                 << "RealPrint" << QVariant(true);
     }
     void filterText() {
         QFETCH(QString, text);
@@ -275,7 +286,8 @@ private slots:
     void longJobWalkSeesWhatAPlainWalkSees() {
         m_cur->table()->beginTransaction();
         for (int i = 0; i < 700; ++i)
-            add(*m_cur, QStringLiteral("n%1").arg(i % 97), QString::number(i), {}, QStringLiteral("c%1").arg(i % 3));
+            add(*m_cur, QStringLiteral("n%1").arg(i % 97), QString::number(i), {},
+                QStringLiteral("c%1").arg(i % 3));
         m_cur->table()->commit();
         m_cur->setIndexName("BYCAT"); // ties in the category: the record order must still agree
         m_cur->setFilter(*Filter::fromText("Category = 'c1'"));
@@ -302,7 +314,8 @@ private slots:
                 other.post();
             }
             if (row == 20)
-                m_cur->table()->createIndex({QStringLiteral("BYPHONE"), {QStringLiteral("Phone")}, {}, false, false});
+                m_cur->table()->createIndex(
+                    {QStringLiteral("BYPHONE"), {QStringLiteral("Phone")}, {}, false, false});
             if (row == 30)
                 m_cur->table()->markRows("Mark", {m_cur->currentRowId()}, true, false);
             seen << m_cur->text("First");
@@ -320,9 +333,12 @@ private slots:
     void bulkAppendKeepsIndexesAndKeys() {
         auto indexCount = [&] {
             sqlite3* db = nullptr;
-            sqlite3_open_v2(m_dir.filePath("People.ADT").toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_open_v2(m_dir.filePath("People.ADT").toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                            nullptr);
             sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND sql IS NOT NULL", -1, &st, nullptr);
+            sqlite3_prepare_v2(db,
+                               "SELECT count(*) FROM sqlite_master WHERE type='index' AND sql IS NOT NULL",
+                               -1, &st, nullptr);
             sqlite3_step(st);
             const int n = sqlite3_column_int(st, 0);
             sqlite3_finalize(st);
@@ -335,7 +351,8 @@ private slots:
             int refused = 0;
             for (int i = 0; i < count; ++i) {
                 try {
-                    add(*m_cur, QStringLiteral("n%1").arg(i % 2500), {}, {}, QStringLiteral("c%1").arg(i % 7));
+                    add(*m_cur, QStringLiteral("n%1").arg(i % 2500), {}, {},
+                        QStringLiteral("c%1").arg(i % 7));
                 } catch (const EngineError& e) {
                     m_cur->cancel();
                     ++(e.code() == 7057 ? refused : otherErrors);

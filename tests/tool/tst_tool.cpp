@@ -49,10 +49,12 @@ private slots:
                              << QByteArray("Business or Last Name;First Name;Home Phone;Category;Contact;")
                              << "Exported 3 contact(s) to out.csv (CSV file).";
         QTest::newRow("category, no captions")
-            << QStringList{"export", "--kind=csv", "--out", "out.csv", "--category", "O'Brien's", "--no-captions"}
-            << QByteArray("\"Baker; Sons\";\"Al\";\"1\";\"O'Brien's\";") << "Exported 1 contact(s) to out.csv (CSV file).";
-        QTest::newRow("sylk") << QStringList{"export", "--kind", "SYLK", "--out", "out.slk"} << QByteArray("ID;")
-                              << "Exported 3 contact(s) to out.slk (SYLK file).";
+            << QStringList{"export",     "--kind=csv", "--out",        "out.csv",
+                           "--category", "O'Brien's",  "--no-captions"}
+            << QByteArray("\"Baker; Sons\";\"Al\";\"1\";\"O'Brien's\";")
+            << "Exported 1 contact(s) to out.csv (CSV file).";
+        QTest::newRow("sylk") << QStringList{"export", "--kind", "SYLK", "--out", "out.slk"}
+                              << QByteArray("ID;") << "Exported 3 contact(s) to out.slk (SYLK file).";
     }
     void exportsAndSummarises() {
         QFETCH(QStringList, args);
@@ -69,9 +71,11 @@ private slots:
 
     void exportOrderAndFieldsFromOptionsFile() {
         // The options file of the export window: its kind (CSV), its formats, its two fields.
-        kstest::writeFile(path("last.cfg"), "[General]\r\nExportType=7\r\nFileName=KestrumExport.csv\r\n[Fields]\r\n"
-                                            "Business or Last Name=1\r\nCity=1\r\nNotes=0\r\n");
-        const ProcessResult r = tool({"--dir", path("book"), "export", "--out", "opts.csv", "--options", "last.cfg"});
+        kstest::writeFile(path("last.cfg"),
+                          "[General]\r\nExportType=7\r\nFileName=KestrumExport.csv\r\n[Fields]\r\n"
+                          "Business or Last Name=1\r\nCity=1\r\nNotes=0\r\n");
+        const ProcessResult r =
+            tool({"--dir", path("book"), "export", "--out", "opts.csv", "--options", "last.cfg"});
         QCOMPARE(r.status, 0);
         QCOMPARE(readFile(path("opts.csv")), QByteArray("Business or Last Name;City\r\n"
                                                         "\"Adams\";\"El Paso\"\r\n"
@@ -84,24 +88,29 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         const QString book = path("book");
-        QTest::newRow("unknown kind") << QStringList{"--dir", book, "export", "--kind", "xls", "--out", "x"} << 2
-                                      << "unknown kind 'xls'; the kinds are: txt csv dif sylk";
-        QTest::newRow("clipboard is no file") << QStringList{"--dir", book, "export", "--kind", "clipboard", "--out", "x"}
-                                              << 2 << "unknown kind 'clipboard'";
-        QTest::newRow("no out") << QStringList{"--dir", book, "export", "--kind", "csv"} << 2 << "--out FILE is needed";
-        QTest::newRow("unknown option") << QStringList{"--dir", book, "export", "--kind", "csv", "--out", "x", "--comma"}
-                                        << 2 << "unknown option '--comma'";
+        QTest::newRow("unknown kind") << QStringList{"--dir", book, "export", "--kind", "xls", "--out", "x"}
+                                      << 2 << "unknown kind 'xls'; the kinds are: txt csv dif sylk";
+        QTest::newRow("clipboard is no file")
+            << QStringList{"--dir", book, "export", "--kind", "clipboard", "--out", "x"} << 2
+            << "unknown kind 'clipboard'";
+        QTest::newRow("no out") << QStringList{"--dir", book, "export", "--kind", "csv"} << 2
+                                << "--out FILE is needed";
+        QTest::newRow("unknown option")
+            << QStringList{"--dir", book, "export", "--kind", "csv", "--out", "x", "--comma"} << 2
+            << "unknown option '--comma'";
         QTest::newRow("no command") << QStringList{"--dir", book} << 2 << "no command given";
-        QTest::newRow("missing folder") << QStringList{"--dir", path("nowhere"), "export", "--kind", "csv", "--out", "x"}
-                                        << 1 << "does not exist";
+        QTest::newRow("missing folder")
+            << QStringList{"--dir", path("nowhere"), "export", "--kind", "csv", "--out", "x"} << 1
+            << "does not exist";
         QTest::newRow("folder without a table")
-            << QStringList{"--dir", path("empty"), "export", "--kind", "csv", "--out", "x"} << 1 << "no contact table";
+            << QStringList{"--dir", path("empty"), "export", "--kind", "csv", "--out", "x"} << 1
+            << "no contact table";
         QTest::newRow("unknown category")
             << QStringList{"--dir", book, "export", "--kind", "csv", "--out", "x", "--category", "work"} << 1
             << "no category \"work\"";
         QTest::newRow("missing options file")
-            << QStringList{"--dir", book, "export", "--kind", "csv", "--out", "x", "--options", "none.cfg"} << 1
-            << "Cannot read the options file";
+            << QStringList{"--dir", book, "export", "--kind", "csv", "--out", "x", "--options", "none.cfg"}
+            << 1 << "Cannot read the options file";
         QTest::newRow("output folder missing")
             << QStringList{"--dir", book, "export", "--kind", "csv", "--out", path("nowhere/x.csv")} << 1
             << "Cannot create the file";
@@ -119,8 +128,8 @@ private slots:
     void helpNamesEveryOption() {
         const ProcessResult r = tool({"--help"});
         QCOMPARE(r.status, 0);
-        for (const char* option : {"--dir DIR", "export --kind KIND --out FILE", "--options FILE.cfg", "--category NAME",
-                                   "--no-captions", "txt csv dif sylk"})
+        for (const char* option : {"--dir DIR", "export --kind KIND --out FILE", "--options FILE.cfg",
+                                   "--category NAME", "--no-captions", "txt csv dif sylk"})
             QVERIFY2(r.out.contains(QLatin1String(option)), option);
     }
 };
