@@ -124,7 +124,7 @@ bool ContactGenerator::writeCsv(const QString& path, int count) {
         return QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     };
     QStringList header;
-    for (const QString& n : Contact::auxFieldNames())
+    for (const QString& n : Contact::scanFieldNames())
         header << quote(n);
     QByteArray out = header.join(QLatin1Char(',')).toUtf8() + "\r\n";
     for (int i = 0; i < count; ++i) {
@@ -148,7 +148,7 @@ void ContactGenerator::fillTable(const QString& directory, int count) {
     Cursor c(conn, Contact::TableFile);
     c.open();
     ContactGenerator g;
-    const QStringList names = Contact::auxFieldNames();
+    const QStringList names = Contact::scanFieldNames();
     c.disableControls();
     for (int i = 0; i < count; ++i) {
         const QStringList vals = g.contact(i);

@@ -65,7 +65,7 @@ QString likeOverAllFields(const QString& text) {
     QStringList terms;
     QString pattern = text;
     pattern.replace(QLatin1Char('\''), QStringLiteral("''"));
-    for (const QString& f : Contact::auxFieldNames())
+    for (const QString& f : Contact::scanFieldNames())
         terms << QStringLiteral("\"%1\" LIKE '%%2%'").arg(f, pattern);
     return QStringLiteral(".output /dev/null\nSELECT rowid FROM Kestrum95 WHERE %1 ORDER BY 1;")
         .arg(terms.join(QStringLiteral(" OR ")));
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     ContactSearch search(*data);
     MatchTableModel model;
     QList<MatchColumn> columns;
-    for (const QString& f : Contact::auxFieldNames())
+    for (const QString& f : Contact::scanFieldNames())
         if (f != Contact::Notes)
             columns << MatchColumn{f, f};
     model.setColumns(columns);

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     // A whole-table read through a cursor, as exports and backups do it.
     const double scan = medianSeconds(3, [&] {
         Cursor aux(conn, Contact::TableFile);
-        aux.setFieldNames(Contact::auxFieldNames());
+        aux.setFieldNames(Contact::scanFieldNames());
         aux.open();
         aux.setIndexName(Contact::UniqueIndex);
         qint64 chars = 0;

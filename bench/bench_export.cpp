@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     Connection conn(dir.path());
     Cursor c(conn, Contact::TableFile);
     c.open();
-    const QStringList fields = Contact::auxFieldNames();
+    const QStringList fields = Contact::scanFieldNames();
 
     // The peer: the shell's own CSV output of the same fields into a file.
     QStringList columns;

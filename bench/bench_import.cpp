@@ -42,7 +42,7 @@ bool runSqlite(const QString& db, const QString& script) {
 // contact table.
 QString peerTableSql(bool allIndexes = false) {
     QStringList cols;
-    for (const QString& f : Contact::auxFieldNames())
+    for (const QString& f : Contact::scanFieldNames())
         cols << QStringLiteral("\"%1\" TEXT").arg(f);
     QString sql =
         QStringLiteral("DROP TABLE IF EXISTS t;\nCREATE TABLE t(%1);\n").arg(cols.join(QLatin1Char(',')));
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
 
     // The backup of the full table, beside the shell's CSV export in the same order.
     Cursor aux(*book.conn, Contact::TableFile);
-    aux.setFieldNames(Contact::auxFieldNames());
+    aux.setFieldNames(Contact::scanFieldNames());
     aux.open();
     int written = 0;
     const double backup = medianSeconds(runs, [&] {

@@ -10,7 +10,7 @@ namespace ks {
 class Cursor;
 class ContactStore;
 
-// The search over the whole contact table, through the aux cursor so the main window's view stays
+// The search over the whole contact table, through the scan cursor so the main window's view stays
 // as it is. Throws EngineError.
 class ContactSearch {
 public:

@@ -27,7 +27,7 @@ QList<FieldDef> fields() {
             FieldDef{RealPrint, FieldType::Logical, 0, QString(), true}};
 }
 
-QStringList auxFieldNames() {
+QStringList scanFieldNames() {
     QStringList out;
     for (const FieldDef& f : fields())
         if (f.name != RealPrint)

@@ -43,8 +43,8 @@ inline const QString AllCategories = QStringLiteral("All Categories");
 
 // All 21 fields, in table order.
 QList<FieldDef> fields();
-// The first 20 (everything but RealPrint): the aux cursor's fields and the backup's columns.
-QStringList auxFieldNames();
+// The first 20 (everything but RealPrint): the scan cursor's fields and the backup's columns.
+QStringList scanFieldNames();
 // The fields of a row key (RowKey), in key order: last name, first name, home phone.
 const QStringList& rowKeyFieldNames();
 // The six stored indexes.

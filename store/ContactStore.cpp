@@ -39,7 +39,7 @@ ContactStore::ContactStore(const QString& directory, QObject* parent)
     : QObject(parent), m_connection(directory),
       m_contacts(std::make_unique<Cursor>(m_connection, Contact::TableFile)),
       m_scanCursor(std::make_unique<Cursor>(m_connection, Contact::TableFile)) {
-    m_scanCursor->setFieldNames(Contact::auxFieldNames());
+    m_scanCursor->setFieldNames(Contact::scanFieldNames());
     instanceSlot() = this;
     ensureTables();
     connect(m_contacts.get(), &Cursor::currentChanged, this, [this] {

@@ -26,7 +26,7 @@ public:
     Cursor* contacts() const { return m_contacts.get(); }     // all 21 fields
     Cursor* scanCursor() const { return m_scanCursor.get(); } // fields 1 to 20
 
-    // Opening at start-up: main cursor, upgrade when RealPrint is missing, reopen, aux cursor.
+    // Opening at start-up: main cursor, upgrade when RealPrint is missing, reopen, scan cursor.
     // Throws EngineError when the table can't be opened.
     void openTables();
     // Adds RealPrint to an old table and shows "Data has been brought up to latest version.".

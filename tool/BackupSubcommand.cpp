@@ -19,7 +19,7 @@ void runBackup(const ToolArgs& args) {
     Connection connection(args.directory);
     requireContactTable(connection, args.directory);
     Cursor aux(connection, Contact::TableFile);
-    aux.setFieldNames(Contact::auxFieldNames());
+    aux.setFieldNames(Contact::scanFieldNames());
     aux.open();
     CsvWriter writer;
     int count = 0;

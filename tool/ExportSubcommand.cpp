@@ -109,7 +109,7 @@ void runExport(const ToolArgs& args) {
             ExitStatus::Usage,
             QStringLiteral("export: the options file names no kind; give --kind (%1).").arg(kindNames()));
     if (options.fields.isEmpty())
-        options.fields = Contact::auxFieldNames(); // the contact's own fields, not the selection mark
+        options.fields = Contact::scanFieldNames(); // the contact's own fields, not the selection mark
 
     // Row key order, the order the program's listings use for a whole table.
     cursor.setIndexFieldNames(Contact::RowKeyFields);

@@ -81,7 +81,7 @@ void runImport(const ToolArgs& args) {
     Cursor table(connection, Contact::TableFile);
     table.open();
     Cursor aux(connection, Contact::TableFile);
-    aux.setFieldNames(Contact::auxFieldNames());
+    aux.setFieldNames(Contact::scanFieldNames());
     aux.open();
 
     BatchImport batch(table, aux);

@@ -15,7 +15,7 @@ QString ContactBackup::fileName() {
 
 QStringList ContactBackup::restoreMappings() {
     QStringList lines;
-    const QStringList names = Contact::auxFieldNames();
+    const QStringList names = Contact::scanFieldNames();
     for (int i = 0; i < names.size(); ++i)
         lines << names.at(i) + QStringLiteral(" = Field") + QString::number(i + 1);
     return lines;

@@ -20,7 +20,7 @@ public:
     // "Business or Last Name = Field1" ... "Business Entry Flag = Field20".
     static QStringList restoreMappings();
 
-    // The writer reads the aux cursor in row-key order, unfiltered, every field it has.
+    // The writer reads the scan cursor in row-key order, unfiltered, every field it has.
     static void configureBackup(CsvWriter& writer, Cursor& aux, const QString& fileName);
     // Writes the backup; returns how many contacts it wrote. Throws ExportError or EngineError.
     static int backup(CsvWriter& writer, Cursor& aux, const QString& fileName);

@@ -44,7 +44,7 @@ QList<Row> nastyContacts() {
 
 QMap<QString, Row> tableRows(Cursor& c) {
     QMap<QString, Row> out;
-    const QStringList names = Contact::auxFieldNames();
+    const QStringList names = Contact::scanFieldNames();
     c.setIndexName(Contact::UniqueIndex);
     for (c.first(); !c.eof(); c.next()) {
         Row r;
@@ -61,10 +61,10 @@ class TestBackupRestore : public QObject {
     Q_OBJECT
     std::unique_ptr<kstest::ContactTable> m_contacts;
     Cursor* m_table = nullptr; // all fields: the main cursor
-    Cursor* m_aux = nullptr;   // the aux cursor's 20 fields
+    Cursor* m_aux = nullptr;   // the scan cursor's 20 fields
 
     void addRows(const QList<Row>& rows) {
-        const QStringList names = Contact::auxFieldNames();
+        const QStringList names = Contact::scanFieldNames();
         m_table->disableControls();
         for (const Row& r : rows) {
             m_table->append();
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(backup(), 2);
         QVERIFY(QFile::exists(ContactBackup::fileName()));
         const QByteArray expected =
-            Contact::auxFieldNames().join(QLatin1Char(';')).toUtf8() + "\r\n" +
+            Contact::scanFieldNames().join(QLatin1Char(';')).toUtf8() + "\r\n" +
             "\"Adams\";\"Ed\";\"\";\"Say "
             "\"\"hi\"\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";"
             "\"\";\"\";\"Y\"\r\n"
@@ -156,7 +156,7 @@ private slots:
             }
             if (n % 10 == 0) {
                 m_table->edit();
-                for (const QString& f : Contact::auxFieldNames().mid(3))
+                for (const QString& f : Contact::scanFieldNames().mid(3))
                     m_table->setValue(f, QStringLiteral("X"));
                 m_table->post();
             }

@@ -25,7 +25,7 @@ struct Person {
 // Appends these people to the contact table in `dir`, creating the table when there is none.
 void addPeople(const QString& dir, const QList<Person>& people);
 
-// Adds a record through the store's aux cursor, so the main cursor stays where the test put it.
+// Adds a record through the store's scan cursor, so the main cursor stays where the test put it.
 void addContact(ks::ContactStore& store, const QList<QPair<QString, QString>>& values);
 // Moves the store's main cursor to the record with this last name.
 bool gotoName(ks::ContactStore& store, const QString& lastName);

@@ -7,7 +7,7 @@ namespace kstest {
 ContactTable::ContactTable()
     : TemporaryTable(ks::Contact::TableFile, ks::Contact::fields(), ks::Contact::indexes()) {
     m_aux = std::make_unique<ks::Cursor>(connection(), ks::Contact::TableFile);
-    m_aux->setFieldNames(ks::Contact::auxFieldNames());
+    m_aux->setFieldNames(ks::Contact::scanFieldNames());
     m_aux->open();
 }
 

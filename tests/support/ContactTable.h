@@ -5,7 +5,7 @@
 namespace kstest {
 
 // The contact table in a temporary directory, without the rest of the program's files: the main
-// cursor on all fields and the aux cursor on the fields a user sees, as the contact store has them.
+// cursor on all fields and the scan cursor on the fields a user sees, as the contact store has them.
 class ContactTable : public TemporaryTable {
 public:
     ContactTable();
