@@ -4,6 +4,7 @@
 #include "app/ContactFeatures.h"
 #include "app/MainWindow.h"
 #include "app/SettingsKeys.h"
+#include "app/ShellFeatures.h"
 #include "app/ShutdownSignals.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/SplashScreen.h"
@@ -86,7 +87,7 @@ KestrumStartup::Outcome KestrumStartup::start() {
     // 7 to 11. The other windows, each created once.
     createLaterWindows();
 
-    // 12. The tip of the day when wanted, then the window is the user's.
+    // The window is the user's; exec() shows the tip of the day first when wanted (step 12).
     m_main->setEnabled(true);
     m_running = true;
     if (m_shutdownPending)
@@ -98,6 +99,8 @@ void KestrumStartup::createLaterWindows() {
     // The tip of the day, the listings, the update centre, the label and envelope dialogs, the
     // import and export host, the edit and search dialogs and the telephony windows are created
     // here, in that order, as they arrive.
+    // 7, 8 and 11 (part): the tip of the day, the update centre and the about box.
+    m_shell = new ShellFeatures(*m_main); // owned by the main window
     // 10. The import and export host, then the automatic export settings switch applied to it.
     auto* transfers = new TransferCommands(*m_main); // owned by the main window
     transfers->applyAutoExport(m_main->autoExport());
@@ -110,6 +113,10 @@ void KestrumStartup::createLaterWindows() {
 int KestrumStartup::exec() {
     if (m_mainClosed || !m_main)
         return 0;
+    // 12. The tip of the day, modal, before the event loop: while it is up the main window takes
+    // no input, as during the rest of the start-up.
+    if (m_main->displayTipAtStartup() && m_shell)
+        m_shell->showTipOfTheDay();
     return QCoreApplication::exec();
 }
 

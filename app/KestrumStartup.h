@@ -5,6 +5,7 @@
 
 namespace ks {
 
+class ShellFeatures;
 class ShutdownSignals;
 class SplashScreen;
 class MainWindow;
@@ -28,13 +29,15 @@ public:
     // settings, main window, splash time, main window shown, the other windows, the tip of the
     // day. Returns before the event loop.
     Outcome start();
-    // Runs the event loop until the main window closes; returns the exit code.
+    // Shows the tip of the day when wanted, then runs the event loop until the main window
+    // closes; returns the exit code.
     int exec();
 
     ContactStore* data() const { return m_data.get(); }
     SplashScreen* splash() const { return m_splash.get(); }
     MainWindow* mainWindow() const { return m_main.get(); }
     bool mainWindowClosed() const { return m_mainClosed; }
+    ShellFeatures* shell() const { return m_shell; }
 
 private:
     void createLaterWindows();
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<ContactStore> m_data;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<ShutdownSignals> m_signals;
+    ShellFeatures* m_shell = nullptr; // owned by the main window
     bool m_running = false;
     bool m_shutdownPending = false;
     bool m_mainClosed = false;

@@ -62,17 +62,18 @@ QString programDirectory() {
 }
 
 QString sharedDataDirectory() {
-    // Beside the build (source tree), or the installed share directory.
+    // The installed share directory beside the executable, or the source tree of a build. The
+    // installed one comes first: an installed program must not pick up a checkout it was built from.
     const QString env = qEnvironmentVariable("KESTRUM_DATA");
     if (!env.isEmpty())
         return env;
+    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kestrum");
+    if (QFileInfo::exists(installed + QStringLiteral("/data")))
+        return QDir(installed).absolutePath();
 #ifdef KESTRUM_SOURCE_DIR
     if (QFileInfo::exists(QStringLiteral(KESTRUM_SOURCE_DIR "/data")))
         return QStringLiteral(KESTRUM_SOURCE_DIR);
 #endif
-    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kestrum");
-    if (QFileInfo::exists(installed))
-        return QDir(installed).absolutePath();
     return QString();
 }
 
