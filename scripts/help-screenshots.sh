@@ -20,44 +20,77 @@ if [ "${KESTRUM_SHOTS_INSIDE:-}" != 1 ]; then
         printf 'Dubois;Pierre;555-0145;Clients;Acme Ltd;555-0146;;;3 Rue Centrale;;Lyon;;69001;France;;pierre@example.fr;;;06/30/2027;N\r\n'
         printf 'Eriksen;Ingrid;555-0167;Family;;;;;77 Pine Lane;;Madison;WI;53703;USA;;;;;;N\r\n'
     } > "$home/KestrumBackupFile.CSV"
-    "$build/tool/kestrum-tool" --dir "$home" restore
-    printf '[Options]\r\nDisplaySplashAtStartup=0\r\n' > "$home/KESTRUM.INI"
+    printf '[Options]\r\nDisplaySplashAtStartup=0\r\n[TipSettings]\r\nDisplayAtStartup=0\r\n' > "$home/KESTRUM.INI"
     mkdir -p "$out"
     KESTRUM_SHOTS_INSIDE=1 KESTRUM_HOME=$home xvfb-run -a -s '-screen 0 1280x900x24' "$0" "$build"
     exit 0
 fi
 
-# On the virtual screen from here on.
+# On the virtual screen from here on. There is no window manager, so each window is given the
+# keyboard before keys are sent to it; titles end in " — Kestrum".
+window() {
+    local id
+    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1" | head -1) || true
+    [ -n "$id" ] || { echo "help-screenshots: no window \"$1\" appeared" >&2; exit 1; }
+    echo "$id"
+}
+keys() { # keys WINDOW-TITLE KEY...
+    local id
+    id=$(window "$1")
+    shift
+    xdotool windowfocus --sync "$id"
+    sleep 0.3
+    xdotool key "$@"
+    sleep 0.7
+}
+click() { # click WINDOW-TITLE X Y: a left click at X,Y inside the window
+    local id
+    id=$(window "$1")
+    xdotool windowfocus --sync "$id" mousemove --window "$id" "$2" "$3" click 1
+    sleep 0.7
+}
 shot() { # shot NAME WINDOW-TITLE
     local id
-    id=$(xdotool search --sync --onlyvisible --name "^$2\$" | head -1)
-    sleep 0.7
+    id=$(window "$2")
+    sleep 1
     import -window "$id" "$out/$1.png"
     echo "$out/$1.png"
 }
 
+# A first start makes the empty address book; the tool then fills it from the backup file.
 "$build/app/kestrum" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
+keys "Kestrum\$" alt+x
+wait $pid
+"$build/tool/kestrum-tool" restore
+printf '[Options]\r\nDisplaySplashAtStartup=0\r\n' > "$KESTRUM_HOME/KESTRUM.INI"
+
+"$build/app/kestrum" &
+pid=$!
 shot tip-of-the-day "Tip of the Day"
-xdotool key Return
-sleep 1
-shot main-window "Kestrum"
-xdotool key alt+a
+keys "Tip of the Day" Return
+keys "Kestrum\$" ctrl+Home
+shot main-window "Kestrum\$"
+keys "Kestrum\$" alt+d e
 shot edit-dialog "Add/Edit Entry"
-xdotool key Escape
-sleep 0.5
-xdotool key alt+s
+keys "Add/Edit Entry" alt+e
+keys "Kestrum\$" alt+s
 shot search-dialog "Search for Entries"
-xdotool key Escape
+keys "Search for Entries" Escape
+click "Kestrum\$" 333 60 # the Import button
+shot import-wizard "Kestrum Data Import"
+keys "Kestrum Data Import" alt+c
+sleep 1
+xdotool key alt+y
+click "Kestrum\$" 36 15 # the File menu, then Export, Export All
+xdotool key e
 sleep 0.5
-xdotool key alt+i
-shot import-wizard "Import Wizard"
-xdotool key Escape
-sleep 0.5
-xdotool key alt+p a
-shot export-dialog "Export Data"
-xdotool key Escape
-sleep 0.5
-xdotool key F1
+xdotool key a
+shot export-dialog "Kestrum Data Export"
+keys "Kestrum Data Export" Escape
+keys "Kestrum\$" F1
 shot help-window "Kestrum Help"
+keys "Kestrum Help" alt+c
+keys "Kestrum\$" alt+x
+wait $pid

@@ -113,10 +113,7 @@ QWidget* HelpWindow::buildIndexTab() {
     m_indexList = new QListWidget(tab);
     m_indexList->setObjectName(QStringLiteral("lstIndex"));
     connect(m_indexFilter, &QLineEdit::textChanged, this, &HelpWindow::fillIndex);
-    connect(m_indexList, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { open(item->data(PageRole).toString()); });
-    connect(m_indexList, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { open(item->data(PageRole).toString()); });
+    openOnPick(m_indexList);
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(m_indexFilter);
     layout->addWidget(m_indexList, 1);
@@ -134,10 +131,7 @@ QWidget* HelpWindow::buildSearchTab() {
     m_searchResults->setObjectName(QStringLiteral("lstSearchResults"));
     connect(m_searchWords, &QLineEdit::returnPressed, this, &HelpWindow::runSearch);
     connect(find, &QPushButton::clicked, this, &HelpWindow::runSearch);
-    connect(m_searchResults, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { open(item->data(PageRole).toString()); });
-    connect(m_searchResults, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { open(item->data(PageRole).toString()); });
+    openOnPick(m_searchResults);
     auto* row = new QHBoxLayout;
     row->addWidget(m_searchWords, 1);
     row->addWidget(find);
@@ -145,6 +139,12 @@ QWidget* HelpWindow::buildSearchTab() {
     layout->addLayout(row);
     layout->addWidget(m_searchResults, 1);
     return tab;
+}
+
+void HelpWindow::openOnPick(QListWidget* list) {
+    auto openItem = [this](QListWidgetItem* item) { open(item->data(PageRole).toString()); };
+    connect(list, &QListWidget::itemActivated, this, openItem);
+    connect(list, &QListWidget::itemClicked, this, openItem);
 }
 
 void HelpWindow::fillIndex(const QString& filter) {

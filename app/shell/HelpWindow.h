@@ -30,6 +30,8 @@ private:
     QWidget* buildContentsTab();
     QWidget* buildIndexTab();
     QWidget* buildSearchTab();
+    // A click or Enter on an item of `list` opens the page the item names.
+    void openOnPick(QListWidget* list);
     void fillIndex(const QString& filter);
     void runSearch();
     void open(const QString& page);
