@@ -83,6 +83,7 @@ shot import-wizard "Kestrum Data Import"
 keys "Kestrum Data Import" alt+c
 sleep 1
 xdotool key alt+y
+sleep 1.5
 click "Kestrum\$" 36 15 # the File menu, then Export, Export All
 xdotool key e
 sleep 0.5
