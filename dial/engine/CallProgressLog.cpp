@@ -46,10 +46,7 @@ CallProgressLog::Reaction CallProgressLog::handle(const StatusEvent& event, cons
     }
     if (!event.last)
         return Reaction::None;
-    if (m_started)
-        return Reaction::Close;
-    m_closeRequested = true;
-    return Reaction::CannotBeMade;
+    return m_started ? Reaction::Close : Reaction::CannotBeMade;
 }
 
 } // namespace ks

@@ -14,8 +14,8 @@ public:
     enum class Reaction {
         None,
         Close,        // the call's last status after it had started
-        CannotBeMade, // the last status came before the call started; the window closes on the
-                      // next timer tick
+        CannotBeMade, // the last status came before the call started: the caller says so, then
+                      // requests the close that the next timer tick carries out
     };
 
     // The window opens: no close request, not started, the given first attempt line.
@@ -26,6 +26,7 @@ public:
     const QString& attemptLine() const { return m_attemptLine; }
     bool started() const { return m_started; }
     bool closeRequested() const { return m_closeRequested; }
+    void requestClose() { m_closeRequested = true; }
 
     static bool isProgress(const StatusEvent& event);
 

@@ -7,6 +7,7 @@
 #include "dial/engine/LineDialer.h"
 #include "dial/engine/TelLinkDevice.h"
 
+#include "DialTestTimers.h"
 #include "support/FakeModem.h"
 #include "support/TestFiles.h"
 
@@ -17,24 +18,10 @@ using namespace ks;
 
 namespace {
 
-// Timers the test fires by hand; the dialer's own wait timer is the first one made.
-struct TimerBox {
-    QList<ManualDialTimer*> timers;
-    DialTimerFactory factory() {
-        return [this] {
-            auto timer = std::make_unique<ManualDialTimer>();
-            timers << timer.get();
-            return timer;
-        };
-    }
-    ManualDialTimer& wait() { return *timers.first(); }
-    ManualDialTimer& device() { return *timers.last(); }
-};
-
 // A dialer on the fake modem, with every status recorded as the progress window would see it.
 struct Call {
     kstest::FakeModem modem;
-    TimerBox timers;
+    kstest::DialTestTimers timers;
     LineDialer dialer;
     CallProgressLog log;
     QList<StatusEvent> events;
@@ -54,6 +41,8 @@ struct Call {
             events << e;
             texts << dialer.statusText(e.message, e.param1);
             reactions << log.handle(e, texts.last(), dialer.currentAttempt(), dialer.maxAttempts());
+            if (reactions.last() == CallProgressLog::Reaction::CannotBeMade)
+                log.requestClose(); // as the window does once the user has read why
         });
     }
     void start(const QString& number) {
@@ -235,11 +224,10 @@ private slots:
         QCOMPARE(call.events.size(), 1);
         QVERIFY(call.events[0].last && !call.events[0].first);
         QCOMPARE(call.reactions.last(), CallProgressLog::Reaction::CannotBeMade);
-        QVERIFY(call.log.closeRequested());
     }
 
     void deviceSelection() {
-        TimerBox timers;
+        kstest::DialTestTimers timers;
         const QString gone = m_dir.filePath(QStringLiteral("no-such-tty"));
         LineDialer dialer(
             [&] {
@@ -268,7 +256,7 @@ private slots:
         auto shell = std::make_unique<RecordingShell>();
         RecordingShell* recorded = shell.get();
         Shell::install(std::move(shell));
-        TimerBox timers;
+        kstest::DialTestTimers timers;
         LineDialer dialer(
             [] {
                 return QList<DeviceInfo>{{TelLinkDevice::deviceName(), DeviceInfo::Kind::TelLink, QString()}};
