@@ -9,7 +9,7 @@
 namespace ks {
 
 CallLogDialog::CallLogDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("Call Log"));
     // No close box: the call ends with "End Call".
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -16,7 +16,7 @@ namespace ks {
 
 CallProgressDialog::CallProgressDialog(LineDialer& dialer, QWidget* parent)
     : QDialog(parent), m_dialer(dialer) {
-    setObjectName(QStringLiteral("frmStatus"));
+    setObjectName(QStringLiteral("TfrmStatus"));
     setWindowTitle(QStringLiteral("Call Progress"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(this);

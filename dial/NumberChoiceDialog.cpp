@@ -12,7 +12,7 @@
 namespace ks {
 
 NumberChoiceDialog::NumberChoiceDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AskNum"));
+    setObjectName(QStringLiteral("TAskNum"));
     setWindowTitle(QStringLiteral("Phone Number Selection"));
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Select Number to Dial"), this);

@@ -34,7 +34,7 @@ QLineEdit* numberBox(QWidget* parent, const char* name, int digits) {
 TelephonySettingsDialog::TelephonySettingsDialog(DialSettings& settings, LineDialer& dialer,
                                                  const QString& iniPath, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_dialer(dialer), m_iniPath(iniPath) {
-    setObjectName(QStringLiteral("Setup"));
+    setObjectName(QStringLiteral("TSetup"));
     setWindowTitle(QStringLiteral("Telephony Settings"));
     auto* layout = new QVBoxLayout(this);
     m_enable = new QCheckBox(QStringLiteral("Enable Dialing"), this);
