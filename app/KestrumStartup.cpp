@@ -14,6 +14,7 @@
 #include "common/IniFile.h"
 #include "common/Paths.h"
 #include "common/Prompt.h"
+#include "dial/DialCommands.h"
 #include "store/ContactStore.h"
 #include "store/engine/EngineError.h"
 
@@ -106,6 +107,10 @@ void KestrumStartup::createLaterWindows() {
     transfers->applyAutoExport(m_main->autoExport());
     // 11. The edit dialog, with the entry commands.
     auto* contacts = new ContactFeatures(*m_main); // owned by the main window
+    // 11. The number choice, telephony settings, call log and call progress windows.
+    auto* dialing = new DialCommands(m_main->data(), m_main->telephony(), Ini::path(), m_main.get());
+    m_main->setDialSession([dialing] { dialing->dial(); });
+    m_main->commands().setHandler(Command::SetupDialing, [dialing] { dialing->setupDialing(); });
     // Last: the search dialog, which takes the grid's columns as they are now.
     contacts->createSearchDialog();
 }

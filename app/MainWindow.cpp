@@ -263,11 +263,7 @@ void MainWindow::writeOptions() {
 }
 
 void MainWindow::readTelephonySettings() {
-    IniFile ini(Ini::path());
-    m_telephony.useModem = ini.readBool(Ini::Telephony, Ini::UseModem, Ini::DefaultUseModem);
-    m_telephony.tapiDevice = ini.readInteger(Ini::Telephony, Ini::TapiDevice, Ini::DefaultTapiDevice);
-    m_telephony.dialAttempts = ini.readInteger(Ini::Telephony, Ini::DialAttempts, Ini::DefaultDialAttempts);
-    m_telephony.retryWait = ini.readInteger(Ini::Telephony, Ini::RetryWait, Ini::DefaultRetryWait);
+    m_telephony = DialSettings::load(Ini::path());
 }
 
 void MainWindow::loadGridLayout() {

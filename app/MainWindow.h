@@ -91,6 +91,7 @@ public:
     void saveGridLayout();
     void readTelephonySettings();
     const TelephonySettings& telephony() const { return m_telephony; }
+    TelephonySettings& telephony() { return m_telephony; }
     bool autoExport() const;
     bool autoImport() const;
     bool saveImportErrorsToFile() const { return m_saveImportErrors; }
