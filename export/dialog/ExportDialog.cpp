@@ -469,6 +469,12 @@ void ExportDialog::writerBeginExport(ExportWriter& w, const ExportKind& kind) {
     QStringList names;
     for (int f : m_tsFields->exportedFields())
         names << m_dataset->fieldDef(f).name;
+    // No fields chosen means every visible one, notes included: the writers carry line breaks
+    // safely, and leaving memo fields out silently dropped every note.
+    if (names.isEmpty())
+        for (int f : std::as_const(m_offeredFields))
+            if (m_dataset->fieldDef(f).visible)
+                names << m_dataset->fieldDef(f).name;
     w.setExportedFields(names);
     if (kind.takesFormats) {
         m_tsFormats->applyFormats(w.formats());

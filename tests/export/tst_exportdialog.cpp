@@ -114,7 +114,7 @@ private slots:
         QVERIFY(m_shell->opened.isEmpty());
     }
 
-    void emptyFieldListExportsVisibleNonMemoFieldsAndOpensTheFile() {
+    void emptyFieldListExportsEveryVisibleFieldAndOpensTheFile() {
         m_dialog->settings().fileName = m_table->path(QStringLiteral("all"));
         m_dialog->settings().allowedExports = {ExportKindNumber::Sylk, ExportKindNumber::Excel};
         show([&](ExportDialog& frm) {
@@ -124,8 +124,8 @@ private slots:
         QVERIFY(m_prompt->messages.isEmpty()); // the file is opened instead of the count message
         QCOMPARE(m_shell->opened, QStringList{m_table->path(QStringLiteral("all.slk"))});
         const QByteArray out = kstest::readFile(m_table->path(QStringLiteral("all.slk")));
-        QVERIFY(out.contains("C;X1;Y1;K\"Name\"\r\nC;X2;Y1;K\"Active\""));
-        QVERIFY(!out.contains("Notes"));
+        // Notes too: a memo field is no longer left out.
+        QVERIFY(out.contains("C;X1;Y1;K\"Name\"\r\nC;X2;Y1;K\"Notes\"\r\nC;X3;Y1;K\"Active\""));
     }
 
     void kindListAndDestination() {
@@ -377,6 +377,9 @@ private slots:
         qint64 stopLatencyMs = -1;
         show([&](ExportDialog& frm) {
             chooseKind(frm, QStringLiteral("CSV file"));
+            // One line per record: the names only (the fixture's notes hold line breaks).
+            selectRows(child<QListWidget>(frm, "lstAvailable"), {0});
+            child<QPushButton>(frm, "btnAdd")->click();
             auto* cancel = child<QPushButton>(frm, "btnClose");
             QTimer::singleShot(50, &frm, [&] {
                 QVERIFY(frm.isExporting());
