@@ -11,6 +11,27 @@ CommandSet::CommandSet(QObject* parent) : QObject(parent) {}
 
 CommandSet::~CommandSet() = default;
 
+QList<QKeySequence> CommandSet::keys(Command command) {
+    switch (command) {
+    case Command::AddEntry:
+        return {QKeySequence(Qt::CTRL | Qt::Key_N)};
+    case Command::EditEntry:
+        return {QKeySequence(Qt::Key_F2)}; // Enter edits too, in the grid only (MainWindow)
+    case Command::RemoveEntries:
+        return {QKeySequence(Qt::Key_Delete)};
+    case Command::Search:
+        return {QKeySequence(Qt::CTRL | Qt::Key_F)};
+    case Command::PrintAddresses:
+        return {QKeySequence(Qt::CTRL | Qt::Key_P)};
+    case Command::UndoLastChange:
+        return {QKeySequence(Qt::CTRL | Qt::Key_Z)};
+    case Command::Exit:
+        return {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    default:
+        return {};
+    }
+}
+
 void CommandSet::bind(Command command, QAction* action) {
     Entry& e = m_entries[int(command)];
     e.actions << action;

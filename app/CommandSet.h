@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <functional>
@@ -43,6 +44,7 @@ enum class Command {
     ReportNamesNotes,
     goToCategory,
     AllCategories,
+    UndoLastChange,
 };
 
 class CommandSet : public QObject {
@@ -50,6 +52,10 @@ class CommandSet : public QObject {
 public:
     explicit CommandSet(QObject* parent = nullptr);
     ~CommandSet() override;
+
+    // The keys of a command. Every shortcut of the program is listed here, so that no key ends up
+    // doing two things; the command's main menu item carries them and shows them.
+    static QList<QKeySequence> keys(Command command);
 
     // The action runs the command when triggered and follows its enabled state.
     void bind(Command command, QAction* action);

@@ -36,6 +36,7 @@ ContactFeatures::ContactFeatures(MainWindow& main) : QObject(&main), m_main(main
     set.setHandler(Command::SelectNone, [c] { c->selectNone(); });
     set.setHandler(Command::goToCategory, [c] { c->goToCategory(); });
     set.setHandler(Command::AllCategories, [c] { c->showAllCategories(); });
+    set.setHandler(Command::UndoLastChange, [c] { c->undoLastChange(); });
 }
 
 ContactFeatures::~ContactFeatures() = default;

@@ -33,6 +33,7 @@ public:
     int sortColumn() const { return m_sortColumn; }
     // The row indicator points at this row; -1 for none.
     void setIndicatorRow(int row);
+    int indicatorRow() const { return m_indicatorRow; }
 
     RowId rowIdAt(int row) const;
     int rowOf(RowId id) const;

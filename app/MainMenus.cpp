@@ -18,8 +18,20 @@ QAction* MainMenus::item(QMenu* menu, const QString& name, const QString& captio
     auto* a = new QAction(caption, menu);
     a->setObjectName(name);
     menu->addAction(a);
+    applyKeys(a, command);
     m_commands.bind(command, a);
     return a;
+}
+
+// The first place of a command (its main menu item where it has one, as menus are built first)
+// carries its keys, on the window so that they work while the menu is closed. Other places stay
+// without keys: one key, one action.
+void MainMenus::applyKeys(QAction* action, Command command) {
+    if (!m_commands.actions(command).isEmpty())
+        return;
+    action->setShortcuts(CommandSet::keys(command));
+    if (!action->shortcuts().isEmpty())
+        m_owner->addAction(action);
 }
 
 QMenu* MainMenus::submenu(QMenu* parent, const QString& name, const QString& caption) {
@@ -104,6 +116,8 @@ void MainMenus::buildMainMenu() {
          Command::RemoveEntries);
     m_dataMenu->addSeparator();
     item(m_dataMenu, QStringLiteral("mnuReIndex"), QStringLiteral("Re-Index Data"), Command::ReIndex);
+    m_dataMenu->addSeparator();
+    item(m_dataMenu, QStringLiteral("mnuUndo"), QStringLiteral("&Undo Last Change"), Command::UndoLastChange);
 
     m_editMenu = submenu(m_mainMenu, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
     item(m_editMenu, QStringLiteral("mnuSelectAll"), QStringLiteral("Select &All"), Command::SelectAll);
@@ -144,6 +158,7 @@ QToolButton* MainMenus::commandButton(const QString& name, const QString& captio
     a->setIconText(caption);
     a->setToolTip(tip);
     a->setIcon(ToolIcons::icon(glyph));
+    applyKeys(a, command);
     m_commands.bind(command, a);
     QToolButton* b = button(name, caption, tip, glyph);
     b->setDefaultAction(a);
@@ -183,11 +198,11 @@ void MainMenus::buildToolBar() {
     using G = ToolIcons::Glyph;
     commandButton(QStringLiteral("btnAdd"), QStringLiteral("&Add"), QStringLiteral("Add New Contact"), G::Add,
                   Command::AddEntry);
-    commandButton(QStringLiteral("btnEdit"), QStringLiteral("&Edit"), QStringLiteral("Edit Contact"), G::Edit,
+    commandButton(QStringLiteral("btnEdit"), QStringLiteral("Edi&t"), QStringLiteral("Edit Contact"), G::Edit,
                   Command::EditEntry);
     commandButton(QStringLiteral("btnRemove"), QStringLiteral("Remo&ve"), QStringLiteral("Remove Contact(s)"),
                   G::Remove, Command::RemoveEntries);
-    commandButton(QStringLiteral("btnDial"), QStringLiteral("D&ial"), QStringLiteral("Dial Contact"), G::Dial,
+    commandButton(QStringLiteral("btnDial"), QStringLiteral("Dia&l"), QStringLiteral("Dial Contact"), G::Dial,
                   Command::Dial);
     m_printButton = menuButton(QStringLiteral("btnPrint"), QStringLiteral("Pri&nt"), QStringLiteral("Print"),
                                G::Print, m_printDropDown);
@@ -195,7 +210,7 @@ void MainMenus::buildToolBar() {
                   Command::Search);
     commandButton(QStringLiteral("btnImport"), QStringLiteral("&Import"), QStringLiteral("Import Contacts"),
                   G::Import, Command::Import);
-    m_exportButton = menuButton(QStringLiteral("btnExport"), QStringLiteral("Ex&port"),
+    m_exportButton = menuButton(QStringLiteral("btnExport"), QStringLiteral("Expo&rt"),
                                 QStringLiteral("Export Contacts"), G::Export, m_exportDropDown);
     commandButton(QStringLiteral("btnBackup"), QStringLiteral("&Backup"), QStringLiteral("One Step Backup"),
                   G::Backup, Command::Backup);

@@ -46,6 +46,7 @@ public:
 private:
     QAction* item(QMenu* menu, const QString& name, const QString& caption, Command command);
     QMenu* submenu(QMenu* parent, const QString& name, const QString& caption);
+    void applyKeys(QAction* action, Command command);
     QAction* option(const QString& name, const QString& caption);
     QToolButton* button(const QString& name, const QString& caption, const QString& tip,
                         ToolIcons::Glyph glyph);

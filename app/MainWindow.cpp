@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSet>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,17 +56,7 @@ MainWindow::MainWindow(ContactStore& data, QWidget* parent)
     m_grid = new ContactGrid(*m_data.contacts(), this);
     m_grid->setColumns(GridLayoutFile::builtInColumns());
     m_detailPane = new DetailPane(this);
-    m_detailPane->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 4);
-    layout->setSpacing(2);
-    layout->addWidget(m_controlBar);
-    layout->addWidget(m_grid, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(4, 0, 4, 0);
-    bottom->addWidget(m_detailPane);
-    layout->addLayout(bottom);
+    buildBody();
 
     m_view = std::make_unique<ContactView>(m_data, *m_grid);
     m_jobFrame = std::make_unique<JobFrame>(m_data, *this);
@@ -90,6 +82,43 @@ MainWindow::MainWindow(ContactStore& data, QWidget* parent)
 MainWindow::~MainWindow() {
     if (Prompt::parentWidget() == this)
         Prompt::setParentWidget(nullptr);
+}
+
+// Grid and detail pane share the height through a splitter the user can drag; the status bar
+// below keeps the height of a line of text whatever the window's size.
+void MainWindow::buildBody() {
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("splMain"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_grid);
+    auto* bottom = new QWidget(m_splitter);
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(4, 0, 4, 0);
+    bottomLayout->addWidget(m_detailPane);
+    m_splitter->addWidget(bottom);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(true);
+    m_statusBar->setMinimumHeight(m_statusBar->fontMetrics().height() + 8);
+    m_statusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_controlBar);
+    layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_statusBar);
+}
+
+void MainWindow::showStatus(const QString& text) {
+    m_statusBar->showMessage(text);
+}
+
+QString MainWindow::statusText() const {
+    return m_statusBar->currentMessage();
 }
 
 void MainWindow::buildControlBar() {
@@ -151,6 +180,14 @@ void MainWindow::buildControlBar() {
 }
 
 void MainWindow::buildCommands() {
+    // Enter edits the current entry, but only in the grid: elsewhere (the category box) it keeps
+    // its own meaning.
+    auto* enter = new QAction(m_grid);
+    enter->setObjectName(QStringLiteral("actGridEnter"));
+    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    enter->setShortcutContext(Qt::WidgetShortcut);
+    m_grid->addAction(enter);
+    connect(enter, &QAction::triggered, this, [this] { m_commands->run(Command::EditEntry); });
     m_commands->setHandler(Command::Exit, [this] { close(); });
     m_commands->setHandler(Command::Dial, [this] { dial(); });
     connect(m_menus->showCaptionsOption(), &QAction::triggered, this, [this] { toggleCaptions(true); });
@@ -189,6 +226,7 @@ void MainWindow::initialize() {
 }
 
 void MainWindow::finishStartup() {
+    applyDetailPaneHeight();
     Cursor& cursor = *m_data.contacts();
     // The saved order applies at once, even to an empty table, so that the direction read at
     // start-up is the direction written at close.
@@ -247,6 +285,46 @@ void MainWindow::readOptions() {
     m_menus->autoImportOption()->setChecked(
         ini.readBool(Ini::Options, Ini::AutoImport, Ini::DefaultAutoImport));
     toggleCaptions(false);
+    readWindowPlacement(ini);
+}
+
+// The window comes back where the user left it, as long as that is still on a screen; a first
+// start, or a screen that went away, centres it.
+void MainWindow::readWindowPlacement(const IniFile& ini) {
+    const int width = ini.readInteger(Ini::Window, Ini::WindowWidth, 0);
+    const int height = ini.readInteger(Ini::Window, Ini::WindowHeight, 0);
+    if (width > 0 && height > 0) {
+        const QRect wanted(ini.readInteger(Ini::Window, Ini::WindowLeft, 0),
+                           ini.readInteger(Ini::Window, Ini::WindowTop, 0), width, height);
+        const QScreen* screen = QGuiApplication::screenAt(wanted.center());
+        resize(wanted.size().boundedTo(screen ? screen->availableGeometry().size() : wanted.size()));
+        if (screen)
+            move(wanted.topLeft());
+        else
+            centreOnScreen();
+        if (ini.readBool(Ini::Window, Ini::WindowMaximized, false))
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    // The splitter divides its real height only once the window is shown (finishStartup).
+    m_savedDetailHeight = ini.readInteger(Ini::Window, Ini::DetailPaneHeight, 0);
+}
+
+void MainWindow::applyDetailPaneHeight() {
+    const int total = m_splitter->height() - m_splitter->handleWidth();
+    if (m_savedDetailHeight > 0 && total > m_savedDetailHeight)
+        m_splitter->setSizes({total - m_savedDetailHeight, m_savedDetailHeight});
+}
+
+void MainWindow::writeWindowPlacement(IniFile& ini) const {
+    const QRect r = isMaximized() ? normalGeometry() : geometry();
+    ini.writeInteger(Ini::Window, Ini::WindowLeft, r.left());
+    ini.writeInteger(Ini::Window, Ini::WindowTop, r.top());
+    ini.writeInteger(Ini::Window, Ini::WindowWidth, r.width());
+    ini.writeInteger(Ini::Window, Ini::WindowHeight, r.height());
+    ini.writeBool(Ini::Window, Ini::WindowMaximized, isMaximized());
+    const QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() == 2)
+        ini.writeInteger(Ini::Window, Ini::DetailPaneHeight, sizes.at(1));
 }
 
 void MainWindow::writeOptions() {
@@ -258,6 +336,7 @@ void MainWindow::writeOptions() {
     ini.writeBool(Ini::Options, Ini::ShowCaptions, m_captions);
     ini.writeBool(Ini::Options, Ini::AutoImport, autoImport());
     ini.writeBool(Ini::Options, Ini::SaveImportErrorsToFile, m_saveImportErrors);
+    writeWindowPlacement(ini);
     if (!ini.save())
         Prompt::current().error(QStringLiteral("The settings could not be saved to %1.").arg(Ini::path()));
 }
@@ -361,6 +440,12 @@ void MainWindow::setRowsSelected(const QVector<RowId>& ids, bool selected) {
     for (RowId id : std::as_const(kept))
         selection.selectRowId(id);
     selection.endBatch();
+}
+
+void MainWindow::selectOnlyCurrentRow() {
+    m_grid->selection().clear();
+    selectCurrentRow();
+    updateDetailPane();
 }
 
 void MainWindow::focusGrid() {

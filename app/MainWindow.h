@@ -13,9 +13,12 @@
 class QComboBox;
 class QLabel;
 class QMainWindow;
+class QSplitter;
+class QStatusBar;
 
 namespace ks {
 
+class IniFile;
 class ContactGrid;
 class ContactView;
 class DetailPane;
@@ -55,6 +58,9 @@ public:
     void applyCategory();
     // ContactHost: copyCategoryList above, and bulk changes of the grid selection.
     void setRowsSelected(const QVector<RowId>& ids, bool selected) override;
+    // The grid selection becomes the current row alone, and the panels show that record: after a
+    // command that moved the current record, nothing the user can't see stays selected.
+    void selectOnlyCurrentRow();
     void sortByColumn(int column);
     void applySortOrder(const QString& field, bool descending, bool categoryFiltered);
     void toggleCaptions(bool userClicked);
@@ -106,6 +112,10 @@ public:
     QComboBox& categoryBox() const { return *m_categoryBox; }
     ContactStore& data() const { return m_data; }
 
+    // The status bar's line: the outcome of the last long job, until the next one.
+    void showStatus(const QString& text);
+    QString statusText() const;
+
     // Brings the window to the front, restored if it was minimised (a second start asked for it).
     void bringToFront();
 
@@ -119,6 +129,10 @@ protected:
 
 private:
     void buildControlBar();
+    void buildBody();
+    void readWindowPlacement(const IniFile& ini);
+    void writeWindowPlacement(IniFile& ini) const;
+    void applyDetailPaneHeight();
     void buildCommands();
     void saveOnClose();
     void dial();
@@ -137,6 +151,9 @@ private:
     QComboBox* m_categoryBox = nullptr;
     ContactGrid* m_grid = nullptr;
     DetailPane* m_detailPane = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    int m_savedDetailHeight = 0;
 
     TelephonySettings m_telephony;
     std::function<void()> m_dialSession;

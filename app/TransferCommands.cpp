@@ -15,6 +15,7 @@
 #include "import/wizard/ImportProgressDialog.h"
 #include "import/wizard/ImportWizardController.h"
 #include "store/ContactStore.h"
+#include "store/UndoSnapshot.h"
 #include "store/engine/Cursor.h"
 
 namespace ks {
@@ -29,6 +30,7 @@ TransferCommands::TransferCommands(MainWindow& main)
     ExportCommands::configureDialog(*m_exportDialog, main.data().contacts());
     m_exportCommands = std::make_unique<ExportCommands>(main.data(), main, main.jobFrame(), *m_exportDialog);
     m_exportCommands->setRestoreView([&main] { main.restoreView(); });
+    m_exportCommands->setReport([&main](const QString& text) { main.showStatus(text); });
     configureImport();
     configureRestore();
     setCommandHandlers();
@@ -42,11 +44,12 @@ void TransferCommands::configureImport() {
     ImportCommand::Host host;
     host.autoImport = [&main] { return main.autoImport(); };
     host.saveErrorsToFile = [&main] { return main.saveImportErrorsToFile(); };
+    host.report = [&main](const QString& text) { main.showStatus(text); };
     host.refresh = [&main] {
         main.updateDetailPane();
         main.copyCategoryList();
         main.selectAllCategories();
-        main.selectCurrentRow();
+        main.selectOnlyCurrentRow();
     };
     m_importCommand = std::make_unique<ImportCommand>(main.data(), *m_importWizard, std::move(host));
     m_importCommand->configureWizard();
@@ -97,10 +100,13 @@ void TransferCommands::restore() {
     if (Prompt::current().message(question, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
         Prompt::Answer::Yes)
         return;
+    UndoSnapshot(m_main.data().connection()).keep(QStringLiteral("Restore from backup"));
     m_main.selectAllCategories();
     m_restoreReader->settings().sourceFileName = ContactBackup::fileName();
     m_restoreReader->execute();
-    m_main.selectCurrentRow();
+    m_main.showStatus(QStringLiteral("Restore from backup: ") +
+                      ImportCommand::summary(m_restoreReader->counters(), m_restoreReader->result()));
+    m_main.selectOnlyCurrentRow();
 }
 
 void TransferCommands::toggleImportErrorsToFile() {

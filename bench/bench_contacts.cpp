@@ -11,6 +11,7 @@
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
 #include "store/JobFrame.h"
+#include "store/UndoSnapshot.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
 
@@ -22,9 +23,11 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace ks;
 using namespace ks::bench;
@@ -200,6 +203,28 @@ int main(int argc, char** argv) {
     if (data->contacts()->table()->rowCount() != n - removeCount)
         std::abort();
     report(QStringLiteral("contacts_remove_10000_selected"), remove, QStringLiteral("s"));
+
+    // The undo copy kept before every bulk change, and putting it back; beside the sqlite3 shell
+    // copying the same data with VACUUM INTO.
+    {
+        UndoSnapshot undo(data->connection());
+        const double keep = medianSeconds(5, [&] { undo.keep(QStringLiteral("bench")); });
+        const double back = medianSeconds(
+            3, [&] { undo.restore(); }, [&] { undo.keep(QStringLiteral("bench")); });
+        std::vector<double> peerTimes;
+        for (int i = 0; i < 5; ++i)
+            peerTimes.push_back(sqliteSeconds(
+                peerDb,
+                QStringLiteral("VACUUM INTO '%1';").arg(dir.filePath(QStringLiteral("copy%1.db").arg(i)))));
+        std::sort(peerTimes.begin(), peerTimes.end());
+        const double peer = peerTimes.at(peerTimes.size() / 2);
+        if (data->contacts()->table()->rowCount() != n - removeCount)
+            std::abort();
+        report(QStringLiteral("contacts_undo_snapshot"), keep, QStringLiteral("s"));
+        report(QStringLiteral("contacts_undo_restore"), back, QStringLiteral("s"));
+        report(QStringLiteral("sqlite_vacuum_into"), peer, QStringLiteral("s"));
+        reportRatio(QStringLiteral("contacts_undo_snapshot_vs_sqlite"), keep, peer);
+    }
     report(QStringLiteral("contacts_peak_memory"), peakMemoryMb(), QStringLiteral("MB"));
     return 0;
 }

@@ -6,10 +6,13 @@
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
 #include "store/JobFrame.h"
+#include "store/UndoSnapshot.h"
 #include "store/ViewHost.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
+
+#include <QLocale>
 
 namespace ks {
 
@@ -57,9 +60,20 @@ void ContactCommands::editContact() {
     try {
         m_host.copyCategoryList();
         locateEditedRowKey();
+        selectOnlyCurrentRow();
     } catch (const EngineError& e) {
         Prompt::current().error(e.message());
     }
+}
+
+// What the user sees highlighted is what a following Remove would take: after a command moves
+// the current record, an older selection elsewhere in the grid must not linger.
+void ContactCommands::selectOnlyCurrentRow() {
+    const QVector<RowId> old = m_view.selectedRowIds();
+    if (!old.isEmpty())
+        m_host.setRowsSelected(old, false);
+    if (cursor().isOpen() && cursor().recordCount() > 0)
+        m_view.selectCurrentRow();
 }
 
 void ContactCommands::addContact() {
@@ -87,6 +101,7 @@ void ContactCommands::addContact() {
         locateEditedRowKey();
         if (hadView)
             m_frame.restoreView();
+        selectOnlyCurrentRow();
     } catch (const EngineError& e) {
         Prompt::current().error(e.message());
     }
@@ -101,13 +116,13 @@ void ContactCommands::removeSelected() {
         if (Prompt::current().message(removeQuestion(int(ids.size())), Prompt::Buttons::YesNo,
                                       Prompt::Icon::Question) != Prompt::Answer::Yes)
             return;
+        UndoSnapshot(m_data.connection()).keep(QStringLiteral("Remove %1 contact(s)").arg(ids.size()));
         deleteSelectedEntries(ids);
         m_data.buildCategoryList();
         m_host.copyCategoryList();
         if (c.recordCount() == 0)
             m_view.selectAllCategories();
-        if (c.recordCount() > 0)
-            m_view.selectCurrentRow();
+        selectOnlyCurrentRow();
     } catch (const EngineError& e) {
         Prompt::current().error(e.message());
     }
@@ -183,9 +198,12 @@ void ContactCommands::reindex() {
     // Compacting may renumber records, so the grid selection is carried over by row key.
     QVector<RowId> oldSelection;
     QVector<RowKey> selectedKeys;
+    RowKey currentKey;
     QString error;
     try {
         oldSelection = m_view.selectedRowIds();
+        if (main.isOpen() && main.recordCount() > 0)
+            currentKey = m_data.currentRowKey();
         if (main.isOpen()) {
             auto table = main.table();
             const int last = table->fieldIndex(Contact::LastName);
@@ -219,6 +237,14 @@ void ContactCommands::reindex() {
         }
         if (!reselect.isEmpty())
             m_host.setRowsSelected(reselect, true);
+        // Back on the record the user was on. Moving the cursor once both cursors are open again
+        // also refreshes the name panel and detail pane, which the reopening alone does not.
+        if (main.recordCount() > 0) {
+            const QVector<RowId> ids = main.table()->findRows(
+                Contact::rowKeyFieldNames(), currentKey.values(), main.filtered() ? main.filter() : Filter());
+            if (ids.isEmpty() || !main.gotoRowId(ids.first()))
+                main.first();
+        }
     } catch (const EngineError& e) {
         if (error.isEmpty())
             error = e.message();
@@ -227,6 +253,34 @@ void ContactCommands::reindex() {
         Prompt::current().error(error);
     else
         Prompt::current().info(QStringLiteral("Data Reindexed."));
+}
+
+void ContactCommands::undoLastChange() {
+    UndoSnapshot undo(m_data.connection());
+    if (!undo.available()) {
+        Prompt::current().info(QStringLiteral("There is no change to undo."));
+        return;
+    }
+    const QString question =
+        QStringLiteral("Undo \"%1\" (%2)?\n\nEvery contact goes back to how it was before that change; "
+                       "changes made since then are lost.")
+            .arg(undo.change(), QLocale().toString(undo.taken(), QLocale::ShortFormat));
+    if (Prompt::current().message(question, Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
+        Prompt::Answer::Yes)
+        return;
+    try {
+        undo.restore();
+        m_data.buildCategoryList();
+        m_host.copyCategoryList();
+        m_view.selectAllCategories();
+        // The order index came back with the copy: build the grid's order again.
+        m_view.reapplySortOrder();
+        if (cursor().recordCount() > 0)
+            cursor().first();
+        selectOnlyCurrentRow();
+    } catch (const EngineError& e) {
+        Prompt::current().error(e.message());
+    }
 }
 
 } // namespace ks

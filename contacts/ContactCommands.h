@@ -29,6 +29,8 @@ public:
     void goToCategory();
     void showAllCategories();
     void reindex();
+    // Puts the table back as it was before the last bulk change, after asking.
+    void undoLastChange();
 
     static QString removeQuestion(int count);
 
@@ -36,6 +38,7 @@ private:
     Cursor& cursor() const;
     void showEditDialog();
     void locateEditedRowKey();
+    void selectOnlyCurrentRow();
     void deleteSelectedEntries(const QVector<RowId>& ids);
     QVector<RowId> viewRowIds() const;
     void setViewSelected(bool selected);

@@ -509,7 +509,14 @@ void ContactEditDialog::showEvent(QShowEvent* event) {
     fillCategoryChoices();
     showEntryType();
     QDialog::showEvent(event);
-    (m_businessButton->isChecked() ? m_businessButton : m_personalButton)->setFocus(Qt::OtherFocusReason);
+    // The user opens the dialog to type: the first text box takes the keys at once.
+    for (const Binding& b : std::as_const(m_bindings)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(b.input)) {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+            return;
+        }
+    }
 }
 
 void ContactEditDialog::reject() {

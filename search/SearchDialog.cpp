@@ -6,6 +6,7 @@
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
 #include "store/JobFrame.h"
+#include "store/UndoSnapshot.h"
 #include "store/ViewHost.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/EngineError.h"
@@ -314,6 +315,9 @@ void SearchDialog::goToMatch(int match) {
 void SearchDialog::onMoveMatchesClicked() {
     const QString category = m_targetCategoryBox->currentText();
     try {
+        if (!m_model->rowIds().isEmpty())
+            UndoSnapshot(m_data.connection())
+                .keep(QStringLiteral("Move %1 matches to %2").arg(m_model->rowIds().size()).arg(category));
         m_search.moveToCategory(m_model->rowIds(), category);
         m_host.copyCategoryList();
     } catch (const EngineError& e) {

@@ -12,6 +12,7 @@
 #include "store/engine/Filter.h"
 
 #include <QDir>
+#include <QLocale>
 
 namespace ks {
 
@@ -47,6 +48,19 @@ void ExportCommands::configureDialog(ExportDialogController& dialog, Dataset* da
 
 QString ExportCommands::autoConfigFileName() {
     return QDir(programDirectory()).filePath(kAutoConfigFile);
+}
+
+QString ExportCommands::summary(int records, const QString& fileName) {
+    const QString count = QStringLiteral("Exported %1 %2")
+                              .arg(QLocale().toString(records),
+                                   records == 1 ? QStringLiteral("contact") : QStringLiteral("contacts"));
+    if (fileName.isEmpty())
+        return count;
+    QString shown = QDir::cleanPath(fileName);
+    const QString home = QDir::homePath();
+    if (shown.startsWith(home + QLatin1Char('/')))
+        shown = QStringLiteral("~") + shown.mid(home.size());
+    return count + QStringLiteral(" to ") + QDir::toNativeSeparators(shown);
 }
 
 void ExportCommands::applyAutoExport(bool on) {
@@ -85,6 +99,10 @@ void ExportCommands::run(ExportScope scope) {
             break;
         }
         m_dialog.settings().saveFileName = autoConfigFileName();
+        m_dialog.onExported = [this](int records, const QString& fileName) {
+            if (m_report)
+                m_report(summary(records, fileName));
+        };
         m_dialog.execute();
         filterSaved = false;
         m_frame.restoreJobFilter();

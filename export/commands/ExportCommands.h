@@ -34,6 +34,10 @@ public:
     // The main window's restoreView, which shows the restored selection in one pass; the job
     // frame's own when not set.
     void setRestoreView(std::function<void()> restoreView) { m_restoreView = std::move(restoreView); }
+    // Where the outcome of a finished export goes (the main window's status bar).
+    void setReport(std::function<void(const QString&)> report) { m_report = std::move(report); }
+    // "Exported 312 contacts to ~/Documents/contacts.csv"
+    static QString summary(int records, const QString& fileName);
 
 private:
     void restoreView();
@@ -43,6 +47,7 @@ private:
     JobFrame& m_frame;
     ExportDialogController& m_dialog;
     std::function<void()> m_restoreView;
+    std::function<void(const QString&)> m_report;
 };
 
 } // namespace ks

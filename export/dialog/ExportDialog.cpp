@@ -13,6 +13,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -235,6 +238,7 @@ void ExportDialog::configure(const ExportDialogController& c) {
     m_ownerBeginExport = c.onBeginExport;
     m_ownerEndExport = c.onEndExport;
     m_ownerRecordExported = c.onRecordExported;
+    m_ownerExported = c.onExported;
     m_btnSaveOptions->setVisible(m_settings.saveLoadButtons);
     m_btnLoadOptions->setVisible(m_settings.saveLoadButtons);
     updateFileControls();
@@ -341,8 +345,39 @@ void ExportDialog::onFileNameEdited() {
 
 void ExportDialog::onSelectClicked() {
     const QString chosen = Prompt::current().saveFileName(QString(), QString(), m_saveFilter, m_saveExt);
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty()) {
         m_edtFileName->setText(chosen);
+        // The save dialog has asked about replacing it already.
+        m_pickedFileName = QFileInfo(chosen).absoluteFilePath();
+    }
+}
+
+QString ExportDialog::resolvedFileName(const QString& typed) {
+    const QString name = QDir::fromNativeSeparators(typed.trimmed());
+    if (name.isEmpty() || QDir::isAbsolutePath(name))
+        return QDir::cleanPath(name);
+    if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/")))
+        return QDir::cleanPath(QDir::homePath() + name.mid(1));
+    // A bare name would land wherever the program happened to start; the user looks in Documents.
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return QDir::cleanPath(QDir(documents).filePath(name));
+}
+
+// The destination as a full path, shown in the box; a file that exists is replaced only when the
+// user picked it in the save dialog or says so now.
+bool ExportDialog::confirmDestination() {
+    if (m_currentKind && !m_currentKind->writesFile)
+        return true;
+    const QString path = resolvedFileName(m_edtFileName->text());
+    if (path != m_edtFileName->text())
+        m_edtFileName->setText(path);
+    if (!QFileInfo::exists(path) || path == m_pickedFileName)
+        return true;
+    return Prompt::current().message(QStringLiteral("%1 already exists.\n\nDo you want to replace it?")
+                                         .arg(QDir::toNativeSeparators(path)),
+                                     Prompt::Buttons::YesNo, Prompt::Icon::Warning) == Prompt::Answer::Yes;
 }
 
 // --- Export ---
@@ -395,6 +430,8 @@ void ExportDialog::prepareWriter(ExportWriter& writer, const ExportKind& kind) {
 void ExportDialog::onStartClicked() {
     if (m_exporting || !m_currentWriter || !m_dataset)
         return;
+    if (!confirmDestination())
+        return;
     ExportWriter& writer = *m_currentWriter;
     prepareWriter(writer, *m_currentKind);
     enterExporting();
@@ -411,12 +448,19 @@ void ExportDialog::onStartClicked() {
         error = QStringLiteral("The export failed.");
     }
     leaveExporting();
+    if (ok && m_ownerExported)
+        m_ownerExported(m_counter, writer.fileName());
     if (!ok)
         Prompt::current().error(error);
     else if (!writer.showFile())
-        Prompt::current().info(QStringLiteral("%1 record(s) are exported!").arg(m_counter));
+        Prompt::current().info(finishText(m_counter, writer.fileName()));
     if (m_closeWhenDone)
         done(QDialog::Rejected);
+}
+
+QString ExportDialog::finishText(int records, const QString& fileName) {
+    const QString done = QStringLiteral("%1 record(s) are exported!").arg(records);
+    return fileName.isEmpty() ? done : done + QStringLiteral("\n\n") + QDir::toNativeSeparators(fileName);
 }
 
 void ExportDialog::writerBeginExport(ExportWriter& w, const ExportKind& kind) {
@@ -425,6 +469,12 @@ void ExportDialog::writerBeginExport(ExportWriter& w, const ExportKind& kind) {
     QStringList names;
     for (int f : m_tsFields->exportedFields())
         names << m_dataset->fieldDef(f).name;
+    // No fields chosen means every visible one, notes included: the writers carry line breaks
+    // safely, and leaving memo fields out silently dropped every note.
+    if (names.isEmpty())
+        for (int f : std::as_const(m_offeredFields))
+            if (m_dataset->fieldDef(f).visible)
+                names << m_dataset->fieldDef(f).name;
     w.setExportedFields(names);
     if (kind.takesFormats) {
         m_tsFormats->applyFormats(w.formats());

@@ -37,6 +37,11 @@ class ExportDialogController;
 class ExportDialog : public QDialog {
     Q_OBJECT
 public:
+    // A typed file name as a full path: a relative name lies in the user's documents folder.
+    static QString resolvedFileName(const QString& typed);
+    // The message shown when an export ends: the count and the file written.
+    static QString finishText(int records, const QString& fileName);
+
     explicit ExportDialog(QWidget* parent = nullptr);
     ~ExportDialog() override;
 
@@ -92,6 +97,7 @@ private:
     void onStartClicked();
     void onCloseClicked();
     void onSelectClicked();
+    bool confirmDestination();
     void onSaveOptionsClicked();
     void onLoadOptionsClicked();
     void onExportTypeClicked(int kindNumber);
@@ -143,6 +149,8 @@ private:
     std::function<void(ExportWriter&)> m_ownerBeginExport;
     std::function<void(ExportWriter&)> m_ownerEndExport;
     std::function<void(ExportWriter&, int)> m_ownerRecordExported;
+    std::function<void(int, const QString&)> m_ownerExported;
+    QString m_pickedFileName; // the last file chosen in the save dialog, as a full path
 };
 
 } // namespace ks

@@ -37,6 +37,8 @@ public:
     std::function<void(ExportWriter& writer)> onBeginExport;
     std::function<void(ExportWriter& writer)> onEndExport;
     std::function<void(ExportWriter& writer, int recNo)> onRecordExported;
+    // After an export that finished: how many records, into which file (empty when none).
+    std::function<void(int records, const QString& fileName)> onExported;
     // Called once per writer before the window shows, to fill its header or footer lines.
     std::function<void(ExportWriter& writer, QStringList& lines)> onGetExportHeader;
     std::function<void(ExportWriter& writer, QStringList& lines)> onGetExportFooter;

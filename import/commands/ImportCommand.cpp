@@ -5,10 +5,15 @@
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportSpecification.h"
 #include "import/wizard/ImportWizardController.h"
+#include "store/ContactSchema.h"
 #include "store/ContactStore.h"
+#include "store/UndoSnapshot.h"
 #include "store/engine/Cursor.h"
+#include "store/engine/EngineError.h"
+#include "store/engine/Table.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 namespace ks {
 
@@ -20,8 +25,38 @@ QString ImportCommand::autoConfigFileName() {
     return programFile(QStringLiteral("KESTRUMImportAutoConfig.cfg"));
 }
 
+// The titles contact files from other programs give the contact fields, and the grid's own
+// captions, so that a title row maps itself.
+QHash<QString, QStringList> ImportCommand::contactFieldCaptions() {
+    auto list = [](const char* titles) { return QString::fromUtf8(titles).split(QLatin1Char('|')); };
+    return {
+        {Contact::LastName, list("Last Name/Business|Last Name|Surname|Family Name|Business|Business Name")},
+        {Contact::FirstName, list("First Name/Contact 1|Given Name|Contact 1")},
+        {Contact::HomePhone, list("Phone|Home Phone|Telephone|Phone Number|Primary Phone")},
+        {Contact::BusinessPhone, list("Work/Data Phone|Work Phone|Business Phone|Work|Data Phone")},
+        {Contact::AlternatePhone,
+         list("Other Phone|Mobile Phone|Mobile Number|Mobile|Cell Phone|Alternate Phone")},
+        {Contact::Fax, list("Fax|Fax Number|Business Fax|Home Fax")},
+        {Contact::ContactField, list("Company/Contact 2|Company|Organization|Organisation|Contact 2")},
+        {Contact::AddressOne,
+         list("Address One|Address|Street|Street Address|Home Address|Address 1|Home Street")},
+        {Contact::AddressTwo, list("Address Two|Address 2|Home Address 2|Home Street 2")},
+        {Contact::City, list("City|Home City|Town")},
+        {Contact::State, list("State|Home State|Province|Region")},
+        {Contact::Zip, list("Zip|ZIP Code|Postal Code|Postcode|Home ZipCode|Home Postal Code")},
+        {Contact::Country, list("Country|Home Country|Country/Region|Home Country/Region")},
+        {Contact::EMail, list("E-Mail|Email|E-mail Address|Email Address|Primary Email|E-mail 1 - Value")},
+        {Contact::User1, list("Web Site|Website|Web Page|Web Page 1|Home Page|URL")},
+        {Contact::User2, list("Birthday|Birthdate|Date of Birth")},
+        {Contact::User3, list("Next Meeting")},
+        {Contact::Category, list("Category|Categories|Group")},
+        {Contact::Notes, list("Notes|Note|Comments")},
+    };
+}
+
 void ImportCommand::configureWizard() {
     ImportWizardController& w = m_wizard;
+    w.setFieldCaptions(contactFieldCaptions());
     w.setDataSet(m_data.contacts());
     w.setFormats({SourceFormat::Paradox, SourceFormat::Text, SourceFormat::Html, SourceFormat::Xml});
     w.setTitle(QStringLiteral("Kestrum Data Import"));
@@ -39,6 +74,7 @@ void ImportCommand::configureWizard() {
 
     w.onBeforeExecute = [this](ImportWizardController&) { beforeExecute(); };
     w.onAfterExecute = [this](ImportWizardController&) { afterExecute(); };
+    w.onConfirmImport = [this](ImportWizardController&) { return confirmImport(); };
     m_reporter.attach(job);
 }
 
@@ -63,7 +99,9 @@ void ImportCommand::run() {
         }
     }
 
-    m_wizard.execute();
+    const ImportWizardController::Outcome outcome = m_wizard.execute();
+    if (outcome != ImportWizardController::Outcome::Abandoned && m_host.report)
+        m_host.report(summary(m_wizard.job().counters(), m_wizard.job().result()));
 
     // The table may have changed whatever happens to the settings file: refresh in any case.
     if (autoSettings) {
@@ -77,6 +115,60 @@ void ImportCommand::run() {
     m_data.buildCategoryList();
     if (m_host.refresh)
         m_host.refresh();
+}
+
+QString ImportCommand::summary(const ImportCounters& c, ImportResult result) {
+    const QLocale locale;
+    auto count = [&locale](int n, const char* one, const char* many) {
+        return locale.toString(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    QStringList parts{count(c.added, "added", "added")};
+    if (c.updated > 0)
+        parts << count(c.updated, "updated", "updated");
+    if (c.deleted > 0)
+        parts << count(c.deleted, "removed", "removed");
+    parts << count(c.errors, "error", "errors");
+    const QString contacts = count(c.processed, "contact", "contacts");
+    QString head;
+    switch (result) {
+    case ImportResult::Cancelled:
+        head = QStringLiteral("Import cancelled after %1").arg(contacts);
+        break;
+    case ImportResult::Failed:
+        head = QStringLiteral("Import failed after %1").arg(contacts);
+        break;
+    default:
+        head = QStringLiteral("Imported %1").arg(contacts);
+        break;
+    }
+    return head + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+}
+
+QString ImportCommand::destructiveModeQuestion(ImportMode mode, qint64 contacts) {
+    if (mode == ImportMode::Copy)
+        return QStringLiteral("Copy mode removes all %1 contacts before importing. Continue?")
+            .arg(QLocale().toString(contacts));
+    if (mode == ImportMode::Delete)
+        return QStringLiteral("Delete mode removes every contact the file names. Continue?");
+    return QString();
+}
+
+// The modes that remove contacts ask first; every import keeps the table for Undo before it runs.
+bool ImportCommand::confirmImport() {
+    const ImportSettings& s = m_wizard.settings();
+    auto table = m_data.connection().table(Contact::TableFile);
+    const QString question = destructiveModeQuestion(s.mode, table->rowCount());
+    if (!question.isEmpty() && Prompt::current().message(question, Prompt::Buttons::YesNo,
+                                                         Prompt::Icon::Warning) != Prompt::Answer::Yes)
+        return false;
+    try {
+        UndoSnapshot(m_data.connection())
+            .keep(QStringLiteral("Import of %1").arg(QFileInfo(s.sourceFileName).fileName()));
+    } catch (const EngineError& e) {
+        Prompt::current().error(e.message());
+        return false;
+    }
+    return true;
 }
 
 void ImportCommand::beforeExecute() {

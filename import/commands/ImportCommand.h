@@ -1,7 +1,9 @@
 #pragma once
 
 #include "import/engine/ImportErrorReporter.h"
+#include "import/engine/ImportTypes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,6 +25,7 @@ public:
         std::function<void()> clearCategoryFilter;
         // After an import: detail pane, category list copied, all categories, current row selected.
         std::function<void()> refresh;
+        std::function<void(const QString&)> report; // the outcome, for the status bar
     };
 
     ImportCommand(ContactStore& data, ImportWizardController& wizard, Host host);
@@ -35,8 +38,15 @@ public:
     static QString autoConfigFileName();
     static QString autoConfigName() { return QStringLiteral("Auto-Loaded Config"); }
     ImportErrorReporter& reporter() { return m_reporter; }
+    // The question asked before a mode that removes contacts runs; empty for the other modes.
+    static QString destructiveModeQuestion(ImportMode mode, qint64 contacts);
+    // Other titles of the contact fields, by field name, for matching a file's title row.
+    static QHash<QString, QStringList> contactFieldCaptions();
+    // "Imported 1,204 contacts: 1,200 added, 4 errors"
+    static QString summary(const ImportCounters& counters, ImportResult result);
 
 private:
+    bool confirmImport();
     void beforeExecute();
     void afterExecute();
 

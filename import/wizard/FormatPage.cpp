@@ -10,11 +10,10 @@
 namespace ks {
 
 FormatPage::FormatPage(QWidget* parent)
-    : ImportWizardPage(
-          "tsFormat",
-          QStringLiteral("This wizard allows you to specify details on how should import your data. "
-                         "Which import data format would you like?"),
-          "lblFormatInfo", parent) {
+    : ImportWizardPage("tsFormat",
+                       QStringLiteral("This wizard allows you to specify details on how to import your data. "
+                                      "Which import data format would you like?"),
+                       "lblFormatInfo", parent) {
     m_group = WizardControls::named(new QGroupBox(QStringLiteral(" Table type "), this), "grpTableType");
     auto* g = new QVBoxLayout(m_group);
     m_list = WizardControls::named(new QListWidget(m_group), "lstTableType");

@@ -41,7 +41,10 @@ ImportWizardController::Outcome ImportWizardController::execute() {
         window->exec();
         if (window->isComplete()) {
             window->takeSettings();
-            outcome = runImport() == ImportResult::Failed ? Outcome::Failed : Outcome::Imported;
+            if (onConfirmImport && !onConfirmImport(*this))
+                outcome = Outcome::Abandoned;
+            else
+                outcome = runImport() == ImportResult::Failed ? Outcome::Failed : Outcome::Imported;
         } else {
             outcome = Outcome::Abandoned;
         }

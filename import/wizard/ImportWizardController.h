@@ -5,6 +5,7 @@
 #include "import/engine/ImportSpecification.h"
 #include "import/wizard/WizardAccess.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <functional>
 
@@ -42,12 +43,18 @@ public:
     void setUseDisplayNames(bool on) { m_useDisplayNames = on; }
     QPixmap picture() const { return m_picture; }
     void setPicture(const QPixmap& picture) { m_picture = picture; }
+    // Other titles the destination's fields go by in files from elsewhere, by field name; the
+    // wizard matches a title row against them.
+    const QHash<QString, QStringList>& fieldCaptions() const { return m_fieldCaptions; }
+    void setFieldCaptions(const QHash<QString, QStringList>& captions) { m_fieldCaptions = captions; }
     WizardAccess& userAccess() { return m_userAccess; }
     const WizardAccess& userAccess() const { return m_userAccess; }
 
     // Bracket the whole wizard, window and import.
     std::function<void(ImportWizardController& sender)> onBeforeExecute;
     std::function<void(ImportWizardController& sender)> onAfterExecute;
+    // Runs when the user has finished the wizard, before the import starts; false abandons it.
+    std::function<bool(ImportWizardController& sender)> onConfirmImport;
     // Supplies the saved specifications; when empty, the *.plx files of the program directory.
     std::function<void(ImportWizardController& sender, QList<ImportSpecification::Entry>& list)>
         onGetSpecifications;
@@ -68,6 +75,7 @@ private:
     bool m_useDisplayNames = false;
     QPixmap m_picture;
     WizardAccess m_userAccess;
+    QHash<QString, QStringList> m_fieldCaptions;
 };
 
 } // namespace ks

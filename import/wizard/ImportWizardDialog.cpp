@@ -16,10 +16,12 @@
 #include "import/wizard/RowOptionsPage.h"
 #include "import/wizard/SourceFilePage.h"
 #include "import/wizard/SpecificationsDialog.h"
+#include "import/wizard/TextLayoutDetector.h"
 #include "import/wizard/TextLayoutPage.h"
 #include "import/wizard/WizardControls.h"
 #include "import/wizard/WizardPictures.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -116,10 +118,14 @@ void ImportWizardDialog::fillFromController() {
     m_filePage->setFormat(selectedFormat());
     m_mappingsPage->setDestination(c.dataSet(), c.useDisplayNames(),
                                    c.userAccess().mappings == ControlAccess::ReadWrite);
+    m_mappingsPage->setFieldCaptions(c.fieldCaptions());
     for (ImportWizardPage* page : pages())
         page->showSettings(c.settings());
     applyUserAccess();
     m_sourceChanged = true;
+    m_mappingsShown = false;
+    // The remembered layout belongs to the remembered file only.
+    m_layoutFile = c.settings().sourceFileName.trimmed();
 }
 
 void ImportWizardDialog::takeSettings() {
@@ -223,6 +229,11 @@ void ImportWizardDialog::onBackClicked() {
 }
 
 void ImportWizardDialog::enterStep(int step, bool forward) {
+    if (forward && m_step == FileStep && isText()) {
+        const QString file = currentSettings().sourceFileName;
+        if (QFileInfo(file).absoluteFilePath() != QFileInfo(m_layoutFile).absoluteFilePath())
+            detectLayout(file);
+    }
     if (forward) {
         if (step == BreaksStep && isText() && m_sourceChanged) {
             m_breaksPage->readSample(currentSettings(), m_controller.dataSet());
@@ -272,24 +283,61 @@ void ImportWizardDialog::onSpecificationsClicked() {
 
 // --- What one step hands the next ---------------------------------------------------------------
 
+// A newly chosen text file: its own delimiter, qualifier and first row, and mappings guessed anew.
+void ImportWizardDialog::detectLayout(const QString& fileName) {
+    ImportSettings s = currentSettings();
+    const TextLayoutDetector::Layout layout =
+        TextLayoutDetector::detect(TextLayoutDetector::firstLines(fileName), [this](const QString& title) {
+            return m_mappingsPage->fieldOfTitle(title) >= 0;
+        });
+    s.fixedWidth = false;
+    s.fieldDelimiter = layout.delimiter;
+    s.textQualifier = layout.qualifier;
+    s.rowFirst = layout.firstRow;
+    s.mappings.clear();
+    m_layoutPage->showSettings(s);
+    m_optionsPage->showSettings(s);
+    m_mappingsPage->showSettings(s);
+    m_layoutFile = fileName;
+    m_sourceChanged = true;
+    m_mappingsShown = false;
+}
+
 void ImportWizardDialog::prepareMappings() {
     const ImportSettings s = currentSettings();
     const bool text = isText();
     QStringList sources{QString()};
     sources << (text ? m_breaksPage->sourceNames(s.fixedWidth) : sourceColumns(s));
     m_mappingsPage->setSources(sources);
-    // Guesses replace the grid only while the settings had no mapping lines, once per new sample.
+    const QStringList header =
+        text && !s.fixedWidth
+            ? TextFieldSplitter::splitToText(m_breaksPage->firstRow(), s.fieldDelimiter, s.textQualifier)
+            : QStringList();
+    QHash<QString, QString> titles;
+    if (s.rowFirst > 1)
+        for (int k = 0; k < header.size(); ++k)
+            if (!header.at(k).trimmed().isEmpty())
+                titles.insert(QStringLiteral("Field%1").arg(k + 1), header.at(k).trimmed());
+    m_mappingsPage->setSourceTitles(titles);
     const bool sampleChanged = m_breaksPage->takeSampleChanged();
-    if (!m_mappingsPage->wantsPresets() || !(text ? sampleChanged : m_sourceChanged))
+    const bool newSource = text ? sampleChanged : m_sourceChanged;
+    const bool seen = m_mappingsShown;
+    m_mappingsShown = true;
+    if (seen) {
+        // Back from the layout steps: what the user mapped stays where its source still exists.
+        if (newSource)
+            m_mappingsPage->keepExistingSources();
+        return;
+    }
+    // Guesses replace the grid only while the settings had no mapping lines, once per new sample.
+    if (!m_mappingsPage->wantsPresets() || !newSource)
         return;
     if (!text)
         m_mappingsPage->presetByName();
     else if (s.fixedWidth)
         m_mappingsPage->presetInOrder();
     else
-        m_mappingsPage->presetByHeader(
-            TextFieldSplitter::splitToText(m_breaksPage->firstRow(), s.fieldDelimiter, s.textQualifier),
-            s.rowFirst > 1);
+        m_mappingsPage->presetByHeader(header, s.rowFirst > 1);
 }
 
 QStringList ImportWizardDialog::sourceColumns(const ImportSettings& settings) const {

@@ -81,6 +81,7 @@ private:
     void enterStep(int step, bool forward);
     void showStep();
     void prepareMappings();
+    void detectLayout(const QString& fileName);
     QStringList sourceColumns(const ImportSettings& settings) const;
     void fillPreview();
     void onFormatChanged();
@@ -90,6 +91,8 @@ private:
     bool m_sourceChanged = true; // since the source was last read
     bool m_complete = false;
     bool m_abandoned = false;
+    QString m_layoutFile;         // the file whose layout the pages show
+    bool m_mappingsShown = false; // the user has seen (and may have changed) the mappings
 
     QLabel* m_lblStep = nullptr;
     QLabel* m_imgLogo = nullptr;

@@ -10,7 +10,10 @@ QWidget* MappingDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     combo->setObjectName(QStringLiteral("cmbSource"));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(m_sources);
+    for (const QString& source : m_sources) {
+        const QString title = m_titles.value(source);
+        combo->addItem(title.isEmpty() ? source : source + QStringLiteral(" \u2014 ") + title, source);
+    }
     // Leaving the drop-down writes its value back.
     connect(combo, &QComboBox::activated, this,
             [this, combo] { emit const_cast<MappingDelegate*>(this)->commitData(combo); });
@@ -24,7 +27,11 @@ void MappingDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
 
 void MappingDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                    const QModelIndex& index) const {
-    model->setData(index, static_cast<QComboBox*>(editor)->currentText().trimmed(), Qt::EditRole);
+    const auto* combo = static_cast<QComboBox*>(editor);
+    // A chosen entry gives its source; typed text stays as typed.
+    const int chosen = combo->findText(combo->currentText());
+    const QString value = chosen >= 0 ? combo->itemData(chosen).toString() : combo->currentText().trimmed();
+    model->setData(index, value, Qt::EditRole);
 }
 
 } // namespace ks

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
@@ -14,6 +15,9 @@ public:
 
     void setSources(const QStringList& sources) { m_sources = sources; }
     const QStringList& sources() const { return m_sources; }
+    // Titles shown beside sources in the drop-down ("Field3 — E-mail Address"); the cell keeps
+    // the source.
+    void setTitles(const QHash<QString, QString>& titles) { m_titles = titles; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -22,6 +26,7 @@ public:
 
 private:
     QStringList m_sources;
+    QHash<QString, QString> m_titles;
 };
 
 } // namespace ks

@@ -7,6 +7,8 @@
 #include "store/engine/Dataset.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -130,15 +132,57 @@ void MappingsPage::applyAccess(const WizardAccess& access) {
 }
 
 void MappingsPage::setSources(const QStringList& sources) {
+    m_oldSources = m_sources;
     m_sources = sources;
     m_sourceDelegate->setSources(sources);
 }
 
+// "E-mail Address", "e-mail address" and "EmailAddress" are one title.
+QString MappingsPage::titleKey(const QString& text) {
+    QString key;
+    for (QChar c : text)
+        if (c.isLetterOrNumber())
+            key += c.toCaseFolded();
+    return key;
+}
+
 bool MappingsPage::matches(const QString& text, int field) const {
     const FieldDef& f = m_table->fieldDef(field);
-    const QString t = text.trimmed();
-    return t.compare(f.name, Qt::CaseInsensitive) == 0 ||
-           t.compare(f.displayName(), Qt::CaseInsensitive) == 0;
+    const QString t = titleKey(text);
+    if (t.isEmpty())
+        return false;
+    if (t == titleKey(f.name) || t == titleKey(f.displayName()))
+        return true;
+    for (const QString& caption : m_captions.value(f.name))
+        if (t == titleKey(caption))
+            return true;
+    return false;
+}
+
+int MappingsPage::fieldOfTitle(const QString& title) const {
+    if (!m_table)
+        return -1;
+    for (int f = 0; f < m_table->fieldCount(); ++f)
+        if (matches(title, f))
+            return f;
+    return -1;
+}
+
+void MappingsPage::setSourceTitles(const QHash<QString, QString>& titles) {
+    m_sourceDelegate->setTitles(titles);
+}
+
+void MappingsPage::keepExistingSources() {
+    static const QRegularExpression reference(QStringLiteral("^Field\\d+$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (int r = 0; r < m_grdMappings->rowCount(); ++r) {
+        QTableWidgetItem* item = m_grdMappings->item(r, SourceColumn);
+        const QString source = item->text().trimmed();
+        // Typed text that names no column imports as itself and stays.
+        if (!source.isEmpty() && !m_sources.contains(source, Qt::CaseInsensitive) &&
+            (reference.match(source).hasMatch() || m_oldSources.contains(source, Qt::CaseInsensitive)))
+            item->setText(QString());
+    }
 }
 
 void MappingsPage::setPresets(const QStringList& presets) {
@@ -154,11 +198,13 @@ void MappingsPage::presetByHeader(const QStringList& header, bool headerSkipped)
             byName = byName || matches(h, r);
     const int columns = int(m_sources.size()) - 1;
     QStringList presets(rows);
+    QSet<int> taken; // each column feeds one field
     for (int r = 0; r < rows; ++r) {
         if (byName) {
             for (int k = 0; k < header.size(); ++k)
-                if (matches(header.at(k), r)) {
+                if (!taken.contains(k) && matches(header.at(k), r)) {
                     presets[r] = QStringLiteral("Field%1").arg(k + 1);
+                    taken.insert(k);
                     break;
                 }
         } else if (r < columns) {

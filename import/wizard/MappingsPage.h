@@ -2,6 +2,7 @@
 
 #include "import/wizard/ImportWizardPage.h"
 
+#include <QHash>
 #include <QStringList>
 
 class QTableWidget;
@@ -20,12 +21,23 @@ public:
 
     // The destination table: one grid row per field, captioned by display name when asked.
     void setDestination(const EditableDataset* table, bool useDisplayNames, bool editable);
+    // Other titles a field goes by in files from elsewhere ("E-mail Address" for "E-Mail"), by
+    // field name; matched without regard to case, blanks or punctuation.
+    void setFieldCaptions(const QHash<QString, QStringList>& captions) { m_captions = captions; }
+    // The destination field a column title names; -1 when none.
+    int fieldOfTitle(const QString& title) const;
     void showSettings(const ImportSettings& settings) override;
     void takeSettings(ImportSettings& settings) const override;
     void applyAccess(const WizardAccess& access) override;
 
     // What the source offers (the first is empty, for no source).
     void setSources(const QStringList& sources);
+    // The column titles of a title row, by source ("Field3" -> "E-mail Address"), shown in the
+    // drop-down beside the sources.
+    void setSourceTitles(const QHash<QString, QString>& titles);
+    // After the layout changed: mappings to sources the new layout no longer has are cleared, the
+    // others stay.
+    void keepExistingSources();
     // Whether the settings shown had no mapping lines, so that the wizard fills in its own guesses.
     bool wantsPresets() const { return m_noMappings; }
     // Guesses for delimited text: by the header line's names when it names fields or is skipped,
@@ -47,6 +59,7 @@ public:
 private:
     QString destinationCaption(int field) const;
     bool matches(const QString& text, int field) const;
+    static QString titleKey(const QString& text);
     void setPresets(const QStringList& presets);
 
     const EditableDataset* m_table = nullptr;
@@ -54,6 +67,8 @@ private:
     bool m_editable = true;
     bool m_noMappings = false;
     QStringList m_sources;
+    QStringList m_oldSources; // before the last setSources
+    QHash<QString, QStringList> m_captions;
     QTableWidget* m_grdMappings;
     MappingDelegate* m_sourceDelegate;
 };

@@ -74,10 +74,31 @@ bool SourceFilePage::checkFile() const {
     return true;
 }
 
+// The format's own filter, led by one entry that shows all of its kinds of file together: a .csv
+// file is a text file to the user, and should not hide behind a second entry.
+QString SourceFilePage::browseFilter(const ImportFormat* format) {
+    if (!format)
+        return ImportRegistry::allFilesFilter();
+    const QStringList parts = format->filter.split(QLatin1Char('|'));
+    QStringList patterns;
+    for (int i = 1; i < parts.size(); i += 2)
+        for (const QString& p : parts.at(i).split(QLatin1Char(';')))
+            if (p.startsWith(QLatin1String("*.")) && p != QLatin1String("*.*") &&
+                !patterns.contains(p.toLower()))
+                patterns << p.toLower();
+    if (patterns.size() < 2)
+        return format->filter;
+    QString noun = format->noun;
+    if (!noun.isEmpty())
+        noun[0] = noun.at(0).toUpper();
+    return QStringLiteral("%1 (%2)|%3|")
+               .arg(noun, patterns.join(QLatin1Char(' ')), patterns.join(QLatin1Char(';'))) +
+           format->filter;
+}
+
 void SourceFilePage::onBrowseClicked() {
-    const QString file =
-        Prompt::current().openFileName(QStringLiteral("Select a file for data importing"), m_edit->text(),
-                                       m_format ? m_format->filter : ImportRegistry::allFilesFilter());
+    const QString file = Prompt::current().openFileName(QStringLiteral("Select a file for data importing"),
+                                                        m_edit->text(), browseFilter(m_format));
     if (!file.isEmpty())
         m_edit->setText(file);
 }

@@ -20,6 +20,8 @@ public:
     void takeSettings(ImportSettings& settings) const override;
     void applyAccess(const WizardAccess& access) override;
 
+    // The browse filter for a format: all its kinds of file in the first entry.
+    static QString browseFilter(const ImportFormat* format);
     // The format browsing looks for (nullptr: any file).
     void setFormat(const ImportFormat* format) { m_format = format; }
     // A file name keeps its extension when the format reads files like it (a .csv stays .csv for

@@ -41,7 +41,7 @@ TextLayoutPage::TextLayoutPage(QWidget* parent)
           "lblLayoutInfo", parent) {
     using W = WizardControls;
     m_rbDelimited = W::named(
-        new QRadioButton(QStringLiteral("&Delimited - Characters such as comma or tab separate each filed"),
+        new QRadioButton(QStringLiteral("&Delimited - Characters such as comma or tab separate each field"),
                          this),
         "rbDelimited");
     m_rbFixedWidth = W::named(

@@ -57,6 +57,11 @@ public:
     void pack();                        // reclaim the space of removed records
     void reindex();                     // rebuild every index
     void addField(const FieldDef& def); // restructure: new field after the existing ones
+    // A copy of the whole table file at `path`, made with SQLite's online backup (written under a
+    // temporary name, then renamed). Throws EngineError; an old copy stays until the new one is whole.
+    void copyTo(const QString& path);
+    // The table's data and indexes become those of a copy made by copyTo, in one transaction.
+    void replaceFrom(const QString& path);
 
     // Records
     qint64 rowCount();

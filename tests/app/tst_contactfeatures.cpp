@@ -9,6 +9,7 @@
 #include "contacts/ContactEditDialog.h"
 #include "search/SearchDialog.h"
 #include "store/ContactStore.h"
+#include "store/UndoSnapshot.h"
 #include "store/engine/Table.h"
 #include "support/ui/ModalScript.h"
 #include "support/ui/WidgetDriver.h"
@@ -123,8 +124,10 @@ private slots:
         QCOMPARE(r.w->categoryText(), QStringLiteral("Work"));
         QCOMPARE(r.firstNames().size(), 3);
         QCOMPARE(r.currentFirstName(), QStringLiteral("Ed"));
-        QCOMPARE(r.selectedFirstNames(), (QStringList{"Ed", "Gus"}));
-        QTRY_COMPARE(r.highlighted(), (QStringList{"Ed", "Gus"}));
+        // Only the current row stays selected: Gus, highlighted before, would otherwise be taken by
+        // the next Remove while the marker sits on Ed.
+        QCOMPARE(r.selectedFirstNames(), QStringList{"Ed"});
+        QTRY_COMPARE(r.highlighted(), QStringList{"Ed"});
         QVERIFY(r.categoryBoxList().contains("Garden"));
         QVERIFY(r.home.prompt->messages.isEmpty());
     }
@@ -162,6 +165,124 @@ private slots:
         QCOMPARE(r.currentFirstName(), QStringLiteral("Dora"));
         QCOMPARE(r.w->grid().currentIndex().row(), r.rowOf("Dora"));
         QCOMPARE(r.find<QLabel>("pnlName")->text(), QStringLiteral("Dora Jones"));
+    }
+
+    // After each command the rows drawn as selected are the selection, and the marker and the name
+    // panel show the current record. Before it the user picked Bo and Cy and stands on Gus.
+    void selectionIsWhatTheGridShows_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("add") << "add"
+                             << "Gus" << QStringList{"Gus"};
+        QTest::newRow("edit") << "edit"
+                              << "Gus" << QStringList{"Gus"};
+        QTest::newRow("re-index") << "reindex"
+                                  << "Gus" << QStringList{"Bo", "Cy"};
+        QTest::newRow("restore") << "restore"
+                                 << "Gus" << QStringList{"Gus"};
+    }
+    void selectionIsWhatTheGridShows() {
+        QFETCH(QString, command);
+        QFETCH(QString, current);
+        QFETCH(QStringList, selected);
+        Running r;
+        r.clickRow("Bo");
+        r.clickRow("Cy", Qt::ControlModifier);
+        r.clickRow("Gus", Qt::ControlModifier);
+        r.clickRow("Gus", Qt::ControlModifier);
+        QCOMPARE(r.selectedFirstNames(), (QStringList{"Bo", "Cy"}));
+        ContactEditDialog* form = r.editDialog();
+        if (command == "add" || command == "edit") {
+            whenShown(form, [form, command] {
+                if (command == "add")
+                    retype(form, "edtLastName", "Fisher");
+                click(form, "btnSave");
+                click(form, "btnExit");
+            });
+            r.w->commands().run(command == "add" ? Command::AddEntry : Command::EditEntry);
+        } else if (command == "reindex") {
+            r.w->commands().run(Command::ReIndex);
+        } else {
+            r.w->commands().run(Command::Backup);
+            r.w->commands().run(Command::Restore);
+        }
+        QCOMPARE(r.currentFirstName(), current);
+        QCOMPARE(r.selectedFirstNames(), selected);
+        QTRY_COMPARE(r.highlighted(), selected);
+        QCOMPARE(r.w->grid().currentIndex().row(), r.rowOf(current));
+        QCOMPARE(r.w->grid().gridModel().indicatorRow(), r.rowOf(current));
+        QCOMPARE(r.find<QLabel>("pnlName")->text(), QStringLiteral("Gus Young"));
+    }
+
+    // Each bulk change can be undone once, by name; the grid and category box follow the table back.
+    void undoAfterEachBulkChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("remove") << "remove"
+                                << "Remove 2 contact(s)";
+        QTest::newRow("move matches") << "move"
+                                      << "Move 2 matches to Club";
+        QTest::newRow("restore") << "restore"
+                                 << "Restore from backup";
+    }
+    void undoAfterEachBulkChange() {
+        QFETCH(QString, change);
+        QFETCH(QString, name);
+        Running r;
+        const QStringList before = r.table();
+        r.w->commands().run(Command::UndoLastChange);
+        QCOMPARE(r.home.prompt->messages, QStringList{"There is no change to undo."});
+        if (change == "restore") {
+            r.w->commands().run(Command::Backup);
+            // The backup as a file from elsewhere: one contact more.
+            const QString file = QStringLiteral("KestrumBackupFile.CSV");
+            r.home.write(file, r.home.read(file).replace("\"Smith\";\"Al\"", "\"Newman\";\"Al\""));
+        }
+        r.home.prompt->messages.clear();
+        if (change == "remove") {
+            r.clickRow("Bo");
+            r.clickRow("Cy", Qt::ControlModifier);
+            r.w->commands().run(Command::RemoveEntries);
+        } else if (change == "move") {
+            SearchDialog* dlg = r.searchDialog();
+            whenShown(dlg, [dlg] {
+                child<QLineEdit>(dlg, "txtSearch")->setText("jones");
+                click(dlg, "btnStartSearch");
+                retype(dlg, "cmbChangeToCategory", "Club");
+                click(dlg, "btnMoveMatches");
+                click(dlg, "btnClose");
+            });
+            r.w->commands().run(Command::Search);
+        } else {
+            r.w->commands().run(Command::Restore);
+        }
+        QVERIFY(r.table() != before);
+        r.home.prompt->messages.clear();
+        r.w->commands().run(Command::UndoLastChange);
+        QCOMPARE(r.home.prompt->messages.size(), 1);
+        QVERIFY2(r.home.prompt->messages.first().startsWith("Undo \"" + name + "\" ("),
+                 qPrintable(r.home.prompt->messages.first()));
+        QCOMPARE(r.table(), before);
+        QCOMPARE(r.firstNames().size(), 7);
+        QCOMPARE(r.categoryBoxList(),
+                 (QStringList{Contact::AllCategories, "Family", "Friends", "O'Brien's", "Work"}));
+        QCOMPARE(r.selectedFirstNames(), QStringList{r.currentFirstName()});
+        // Used up: one level.
+        r.home.prompt->messages.clear();
+        r.w->commands().run(Command::UndoLastChange);
+        QCOMPARE(r.home.prompt->messages, QStringList{"There is no change to undo."});
+    }
+
+    void undoAnsweredNoKeepsTheChange() {
+        Running r;
+        r.clickRow("Bo");
+        r.w->commands().run(Command::RemoveEntries);
+        const QStringList after = r.table();
+        r.home.prompt->answers.enqueue(Prompt::Answer::No);
+        r.w->commands().run(Command::UndoLastChange);
+        QCOMPARE(r.table(), after);
+        QVERIFY(UndoSnapshot(r.w->data().connection()).available());
     }
 
     void duplicateKeyThenCorrection() {

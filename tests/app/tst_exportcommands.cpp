@@ -6,6 +6,7 @@
 #include "app/KestrumStartup.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
+#include "export/commands/ExportCommands.h"
 #include "export/dialog/ExportDialog.h"
 #include "export/engine/ExportRegistry.h"
 #include "store/ContactStore.h"
@@ -171,7 +172,8 @@ private slots:
                 child<QLineEdit>(frm, "edtDate")->setText(QStringLiteral("yyyy-mm-dd"));
             }));
             QCOMPARE(exportedNames(home.read("three.csv")), (QStringList{"Al", "Ed", "Ivy"}));
-            QCOMPARE(home.prompt->messages, QStringList{"3 record(s) are exported!"});
+            QCOMPARE(home.prompt->messages, QStringList{ExportDialog::finishText(3, file)});
+            QCOMPARE(r.w->statusText(), ExportCommands::summary(3, file));
             QCOMPARE(r.view(), before);
             QVERIFY(r.cursor().filtered());
             QCOMPARE(r.cursor().filterText(), QStringLiteral("Category = 'Work'"));

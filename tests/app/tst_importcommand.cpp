@@ -76,12 +76,14 @@ class TestImportCommand : public QObject {
 
     // The last import's settings as the program remembers them: the source file, semicolons,
     // ten mapped fields by position, append.
-    void rememberSettings(const QByteArray& source) {
+    void rememberSettings(const QByteArray& source, ImportMode mode = ImportMode::Append) {
         m_home->write(QStringLiteral("new.txt"), source);
         ImportSettings spec;
         spec.sourceFileName = m_home->path(QStringLiteral("new.txt"));
         spec.setFieldDelimiter(FieldDelimiter::Semicolon);
-        spec.mode = ImportMode::Append;
+        spec.mode = mode;
+        if (mode == ImportMode::Delete) // the file names contacts by their keys
+            spec.datasetKeys = QStringLiteral("Business or Last Name;First Name;Home Phone");
         spec.mappings = {"Business or Last Name=Field1", "First Name=Field2", "Home Phone=Field3",
                          "Category=Field4", "Business Entry Flag=Field5"};
         ImportSpecification::save(spec, QStringLiteral("Auto-Loaded Config"),
@@ -161,6 +163,50 @@ private slots:
         QCOMPARE(r.w->categoryText(), Contact::AllCategories);
         QCOMPARE(r.cursor().recordCount(), newImported ? 4 : 3);
         QCOMPARE(r.w->categoryBox().findText(QStringLiteral("Pals")) >= 0, newImported);
+    }
+
+    // The modes that remove contacts ask before they run; every import can be undone.
+    void destructiveModesAskAndImportsUndo_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("after");
+        const QByteArray newman = "Newman;Nell;9;Pals;N\r\n";
+        const QString copy = "Copy mode removes all 3 contacts before importing. Continue?";
+        const QString del = "Delete mode removes every contact the file names. Continue?";
+        QTest::newRow("append") << int(ImportMode::Append) << newman << QString() << true
+                                << QStringList{"Adams/Ed", "Jones/Cy", "Newman/Nell", "Smith/Al"};
+        QTest::newRow("copy declined") << int(ImportMode::Copy) << newman << copy << false
+                                       << QStringList{"Adams/Ed", "Jones/Cy", "Smith/Al"};
+        QTest::newRow("copy") << int(ImportMode::Copy) << newman << copy << true
+                              << QStringList{"Newman/Nell"};
+        QTest::newRow("delete") << int(ImportMode::Delete) << QByteArray("Smith;Al;1;Work;N\r\n") << del
+                                << true << QStringList{"Adams/Ed", "Jones/Cy"};
+    }
+    void destructiveModesAskAndImportsUndo() {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, question);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, after);
+        rememberSettings(source, ImportMode(mode));
+        Running r(*m_home);
+        const QStringList before = r.lastNames();
+        r.clickRow("Cy");
+        r.clickRow("Ed", Qt::ControlModifier);
+        m_home->prompt->answers << (yes ? Prompt::Answer::Yes : Prompt::Answer::No);
+        runWizardToEnd();
+        r.run(Command::Import);
+        QCOMPARE(m_home->prompt->messages.value(0), question.isEmpty() ? QString() : question);
+        QCOMPARE(r.lastNames(), after);
+        // The grid shows the current record as the only selected row.
+        QCOMPARE(r.selectedFirstNames(), QStringList{r.currentFirstName()});
+
+        m_home->prompt->messages.clear();
+        r.run(Command::UndoLastChange);
+        QCOMPARE(r.lastNames(), before);
+        QCOMPARE(m_home->prompt->messages.value(0).startsWith("Undo \"Import of new.txt\""), yes);
     }
 
     // Cancelling the wizard still replaces the error file (with an empty one) and the remembered

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -311,13 +313,13 @@ private slots:
         // Enabled: 1 on, 0 off until its feature arrives, -1 wired by a feature tested elsewhere.
         const QList<std::tuple<const char*, QString, QString, int>> buttons = {
             {"btnAdd", "&Add", "Add New Contact", -1},
-            {"btnEdit", "&Edit", "Edit Contact", -1},
+            {"btnEdit", "Edi&t", "Edit Contact", -1},
             {"btnRemove", "Remo&ve", "Remove Contact(s)", -1},
-            {"btnDial", "D&ial", "Dial Contact", 1},
+            {"btnDial", "Dia&l", "Dial Contact", 1},
             {"btnPrint", "Pri&nt", "Print", 0},
             {"btnSearch", "&Search", "Search", -1},
             {"btnImport", "&Import", "Import Contacts", -1},
-            {"btnExport", "Ex&port", "Export Contacts", -1},
+            {"btnExport", "Expo&rt", "Export Contacts", -1},
             {"btnBackup", "&Backup", "One Step Backup", -1},
             {"btnExit", "E&xit", "Exit", 1},
         };
@@ -344,6 +346,92 @@ private slots:
                                    [] { throw EngineError(7041, "7041: The table is locked."); });
         r.find<QAction>("mnuBackup")->trigger();
         QCOMPARE(r.home.prompt->messages, QStringList{"7041: The table is locked."});
+    }
+
+    // Every key does one thing: no two actions of the window share a shortcut, and the mnemonics of
+    // the menu bar and toolbar, all visible at once, are distinct.
+    void everyKeyDoesOneThing() {
+        Running r;
+        QHash<QKeySequence, QString> owners;
+        for (QAction* a : r.w->findChildren<QAction*>()) {
+            for (const QKeySequence& key : a->shortcuts()) {
+                QVERIFY2(!owners.contains(key),
+                         qPrintable(key.toString() + " on " + owners.value(key) + " and " + a->objectName()));
+                owners.insert(key, a->objectName());
+            }
+        }
+        QHash<QChar, QString> letters;
+        for (const char* bar : {"MenuBar1", "ToolBar2"}) {
+            for (QToolButton* b : r.find<QToolBar>(bar)->findChildren<QToolButton*>()) {
+                const qsizetype amp = b->text().indexOf('&');
+                if (!b->isVisible() || amp < 0)
+                    continue;
+                const QChar letter = b->text().at(amp + 1).toUpper();
+                QVERIFY2(!letters.contains(letter), qPrintable(QString("Alt+") + letter + " on " +
+                                                               letters.value(letter) + " and " + b->text()));
+                letters.insert(letter, b->text());
+            }
+        }
+        QCOMPARE(owners.value(QKeySequence("Ctrl+N")), QStringLiteral("mnuAddEntry"));
+        QCOMPARE(owners.value(QKeySequence("F2")), QStringLiteral("mnuEditEntry"));
+        QCOMPARE(owners.value(QKeySequence("Del")), QStringLiteral("mnuRemoveEntry"));
+        QCOMPARE(owners.value(QKeySequence("Ctrl+Q")), QStringLiteral("mnuExit"));
+        QCOMPARE(owners.value(QKeySequence("Ctrl+Z")), QStringLiteral("mnuUndo"));
+    }
+
+    // The keys reach their commands from the grid; Enter edits there, and only there.
+    void keysRunTheirCommands_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("command");
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << int(Qt::ControlModifier) << int(Command::AddEntry);
+        QTest::newRow("F2") << int(Qt::Key_F2) << 0 << int(Command::EditEntry);
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << int(Command::EditEntry);
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << int(Command::RemoveEntries);
+        QTest::newRow("Ctrl+F") << int(Qt::Key_F) << int(Qt::ControlModifier) << int(Command::Search);
+    }
+    void keysRunTheirCommands() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, command);
+        Running r;
+        r.w->setEnabled(true);
+        r.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.w));
+        int runs = 0;
+        r.w->commands().setHandler(Command(command), [&] { ++runs; });
+        r.w->grid().setFocus();
+        QTest::keyClick(&r.w->grid(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(runs, 1);
+        if (key == Qt::Key_Return) {
+            QLineEdit* box = r.w->categoryBox().lineEdit();
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(runs, 1);
+        }
+    }
+
+    // The status bar has the height of a line of text; the window's place and size and the
+    // splitter come back from the settings and go back there at close.
+    void statusBarAndWindowPlacement() {
+        Running r(people, "[Window]\r\nLeft=40\r\nTop=30\r\nWidth=700\r\nHeight=520\r\n"
+                          "Detail Pane Height=170\r\n");
+        auto* status = r.find<QStatusBar>("StatusBar1");
+        QVERIFY(status->isVisible());
+        QVERIFY(status->height() >= status->fontMetrics().height() + 4);
+        r.w->showStatus("Imported 3 contacts: 3 added, 0 errors");
+        QCOMPARE(status->currentMessage(), QStringLiteral("Imported 3 contacts: 3 added, 0 errors"));
+        QCOMPARE(r.w->size(), QSize(700, 520));
+        auto* splitter = r.find<QSplitter>("splMain");
+        QCOMPARE(splitter->sizes().value(1), 170);
+
+        r.w->resize(720, 540);
+        QTRY_VERIFY(splitter->sizes().value(0) > 200);
+        splitter->setSizes({splitter->sizes().value(0) + splitter->sizes().value(1) - 180, 180});
+        r.w->close();
+        const QByteArray ini = r.home.ini();
+        QVERIFY2(ini.contains("Width=720") && ini.contains("Height=540"), ini.constData());
+        QVERIFY2(ini.contains("Detail Pane Height=180"), ini.constData());
     }
 
     void hiddenCaptionsMakeTheToolbarCompact() {

@@ -119,15 +119,19 @@ private slots:
         button(w, "btnExit")->click();
         QVERIFY(s.mainWindowClosed());
         QVERIFY(!w.isVisible());
-        QCOMPARE(iniEntries(home.ini()), (QStringList{
-                                             "Options/DisplaySplashAtStartup=1",
-                                             "Options/AutoExport=1",
-                                             "Options/ShowCaptions=1",
-                                             "Options/AutoImport=1",
-                                             "Options/SaveImportErrorsToFile=0",
-                                             "Grid Setup/SortColumn=Business or Last Name",
-                                             "Grid Setup/SortColumnDescending=1",
-                                         }));
+        QStringList written = iniEntries(home.ini());
+        // The window's placement follows, whatever the screen makes of it.
+        QVERIFY(written.contains("Window/Width=" + QString::number(w.width())));
+        written.removeIf([](const QString& e) { return e.startsWith("Window/"); });
+        QCOMPARE(written, (QStringList{
+                              "Options/DisplaySplashAtStartup=1",
+                              "Options/AutoExport=1",
+                              "Options/ShowCaptions=1",
+                              "Options/AutoImport=1",
+                              "Options/SaveImportErrorsToFile=0",
+                              "Grid Setup/SortColumn=Business or Last Name",
+                              "Grid Setup/SortColumnDescending=1",
+                          }));
         QVERIFY(GridLayoutFile::load(home.path(AppInfo::GridLayoutFile)).has_value());
     }
 

@@ -191,9 +191,9 @@ private slots:
         QCOMPARE(host->category, QStringLiteral("Work"));
         QCOMPARE(host->viewNames(), (QStringList{"Baker", "Clark", "Evans"}));
         QCOMPARE(cur().text(Contact::LastName), QStringLiteral("Clark"));
-        QStringList selected = host->selectedNames();
-        selected.sort();
-        QCOMPARE(selected, (QStringList{"Baker", "Clark"}));
+        // Only the current row stays selected, so that nothing the user no longer sees is taken by
+        // the next Remove.
+        QCOMPARE(host->selectedNames(), QStringList{"Clark"});
         QVERIFY(host->categoryBox.contains(QStringLiteral("Garden")));
     }
 

@@ -67,6 +67,8 @@ private slots:
     void showsTheRecordWithItsTypeAndChoices() {
         openForEdit(QStringLiteral("Acme Tools"));
         QCOMPARE(child<QLineEdit>(form, "edtLastName")->text(), QStringLiteral("Acme Tools"));
+        // The first text box takes the keys at once.
+        QTRY_COMPARE(form->focusWidget(), child<QLineEdit>(form, "edtLastName"));
         QVERIFY(child<QRadioButton>(form, "rbBusiness")->isChecked());
         QCOMPARE(child<QLabel>(form, "lblLastName")->text(), QStringLiteral("Business"));
         QCOMPARE(child<QLabel>(form, "lblWorkPhone")->text(), QStringLiteral("Data"));
@@ -269,6 +271,7 @@ private slots:
         note.truncate(10000);
         QApplication::clipboard()->setText(note);
         child<QPlainTextEdit>(form, "memNotes")->paste();
+        child<QLineEdit>(form, "edtLastName")->end(false); // typed after the name, not over it
         type(form, "edtLastName", QString(50, QLatin1Char('x')));
         click(form, "btnSave");
         QVERIFY(prompt->messages.isEmpty());

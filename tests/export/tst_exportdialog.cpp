@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -105,14 +107,14 @@ private slots:
             QVERIFY(frm.isVisible()); // stays open for another export
             QCOMPARE(frm.windowTitle(), QStringLiteral("Export data"));
         });
-        QCOMPARE(m_prompt->messages, QStringList{"4 record(s) are exported!"});
+        QCOMPARE(m_prompt->messages, QStringList{ExportDialog::finishText(4, written)});
         // Columns follow the table, not the list.
         QCOMPARE(kstest::readFile(written), QByteArray("Who;Id\r\n\"Baker\";001\r\n\"O\"\"Neil; Jr.\";002\r\n"
                                                        "\"M\xC3\xBCller \xE2\x82\xAC\";003\r\n\"\";004\r\n"));
         QVERIFY(m_shell->opened.isEmpty());
     }
 
-    void emptyFieldListExportsVisibleNonMemoFieldsAndOpensTheFile() {
+    void emptyFieldListExportsEveryVisibleFieldAndOpensTheFile() {
         m_dialog->settings().fileName = m_table->path(QStringLiteral("all"));
         m_dialog->settings().allowedExports = {ExportKindNumber::Sylk, ExportKindNumber::Excel};
         show([&](ExportDialog& frm) {
@@ -122,8 +124,8 @@ private slots:
         QVERIFY(m_prompt->messages.isEmpty()); // the file is opened instead of the count message
         QCOMPARE(m_shell->opened, QStringList{m_table->path(QStringLiteral("all.slk"))});
         const QByteArray out = kstest::readFile(m_table->path(QStringLiteral("all.slk")));
-        QVERIFY(out.contains("C;X1;Y1;K\"Name\"\r\nC;X2;Y1;K\"Active\""));
-        QVERIFY(!out.contains("Notes"));
+        // Notes too: a memo field is no longer left out.
+        QVERIFY(out.contains("C;X1;Y1;K\"Name\"\r\nC;X2;Y1;K\"Notes\"\r\nC;X3;Y1;K\"Active\""));
     }
 
     void kindListAndDestination() {
@@ -375,6 +377,9 @@ private slots:
         qint64 stopLatencyMs = -1;
         show([&](ExportDialog& frm) {
             chooseKind(frm, QStringLiteral("CSV file"));
+            // One line per record: the names only (the fixture's notes hold line breaks).
+            selectRows(child<QListWidget>(frm, "lstAvailable"), {0});
+            child<QPushButton>(frm, "btnAdd")->click();
             auto* cancel = child<QPushButton>(frm, "btnClose");
             QTimer::singleShot(50, &frm, [&] {
                 QVERIFY(frm.isExporting());
@@ -395,9 +400,54 @@ private slots:
         QVERIFY(countAtNo > 0);
         QVERIFY2(countAtYes > countAtNo, "the export went on after No");
         QVERIFY(countAtYes < 100004);
-        QCOMPARE(m_prompt->messages.value(2), QStringLiteral("%1 record(s) are exported!").arg(countAtYes));
+        QCOMPARE(m_prompt->messages.value(2), ExportDialog::finishText(countAtYes, path));
         QCOMPARE(kstest::readFile(path).count("\r\n"), countAtYes + 1);
         qInfo("stopped after %d of 100004 records, %lld ms after the cancel", countAtYes, stopLatencyMs);
+    }
+
+    // A typed or remembered name that exists is replaced only when the user says so; one picked in
+    // the save dialog was asked about there. A bare name lands in the documents folder.
+    void replacingAFileAsksFirst_data() {
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<int>("answer"); // -1: no question expected
+        QTest::addColumn<bool>("written");
+        QTest::newRow("typed, yes") << false << int(Prompt::Answer::Yes) << true;
+        QTest::newRow("typed, no") << false << int(Prompt::Answer::No) << false;
+        QTest::newRow("picked in the dialog") << true << -1 << true;
+    }
+    void replacingAFileAsksFirst() {
+        QFETCH(bool, picked);
+        QFETCH(int, answer);
+        QFETCH(bool, written);
+        const QString path = m_table->path(QStringLiteral("old.csv"));
+        kstest::writeFile(path, "keep me");
+        m_dialog->settings().fileName = path;
+        m_dialog->settings().showFile = false;
+        if (answer >= 0)
+            m_prompt->answers.enqueue(Prompt::Answer(answer));
+        show([&](ExportDialog& frm) {
+            chooseKind(frm, QStringLiteral("CSV file"));
+            if (picked) {
+                m_prompt->files.enqueue(path);
+                child<QPushButton>(frm, "btnSelect")->click();
+            }
+            child<QPushButton>(frm, "btnStart")->click();
+        });
+        const QString question =
+            QDir::toNativeSeparators(path) + QStringLiteral(" already exists.\n\nDo you want to replace it?");
+        QCOMPARE(m_prompt->messages.contains(question), !picked);
+        QCOMPARE(kstest::readFile(path) != QByteArray("keep me"), written);
+        QCOMPARE(m_prompt->messages.last().startsWith("4 record(s) are exported!"), written);
+    }
+
+    void relativeNamesLieInTheDocumentsFolder() {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(ExportDialog::resolvedFileName("contacts.csv"), QDir(documents).filePath("contacts.csv"));
+        QCOMPARE(ExportDialog::resolvedFileName("sub/../c.csv"), QDir(documents).filePath("c.csv"));
+        QCOMPARE(ExportDialog::resolvedFileName("~/c.csv"), QDir::home().filePath("c.csv"));
+        QCOMPARE(ExportDialog::resolvedFileName("/tmp/c.csv"), QStringLiteral("/tmp/c.csv"));
+        QCOMPARE(ExportDialog::finishText(2, "/tmp/c.csv"),
+                 QStringLiteral("2 record(s) are exported!\n\n/tmp/c.csv"));
     }
 
     void closingDuringExportWaitsForTheEnd() {
@@ -415,7 +465,8 @@ private slots:
             QVERIFY(!frm.isVisible());
         });
         QVERIFY(!closedEarly);
-        QCOMPARE(m_prompt->messages, QStringList{"20004 record(s) are exported!"});
+        QCOMPARE(m_prompt->messages.size(), 1);
+        QVERIFY(m_prompt->messages.first().startsWith("20004 record(s) are exported!\n\n"));
     }
 };
 

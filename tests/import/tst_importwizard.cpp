@@ -3,13 +3,16 @@
 #include "common/ScriptedPrompt.h"
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportJob.h"
+#include "import/engine/ImportRegistry.h"
 #include "import/engine/ImportSpecification.h"
 #include "import/engine/TextFileReader.h"
 #include "import/wizard/ColumnBreakEditor.h"
 #include "import/wizard/ImportProgressDialog.h"
 #include "import/wizard/ImportWizardController.h"
 #include "import/wizard/ImportWizardDialog.h"
+#include "import/wizard/SourceFilePage.h"
 #include "import/wizard/SpecificationsDialog.h"
+#include "import/wizard/TextLayoutDetector.h"
 #include "support/ImportTestTable.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalScript.h"
@@ -140,7 +143,9 @@ private slots:
             auto* combo = grid->findChild<QComboBox*>(QStringLiteral("cmbSource"));
             QVERIFY(combo);
             QCOMPARE(combo->count(), 5);
-            kstest::choose(combo, QStringLiteral("Field4"));
+            // The title row's names stand beside the sources.
+            QCOMPARE(combo->itemText(4), QStringLiteral("Field4 \u2014 City"));
+            kstest::choose(combo, QStringLiteral("Field4 \u2014 City"));
             grid->setCurrentCell(5, 1);
             QCOMPARE(grid->item(4, 2)->text(), QStringLiteral("Field4"));
             setKey(w, 0, true);
@@ -268,6 +273,100 @@ private slots:
         QCOMPARE(m_wizard->execute(), ImportWizardController::Outcome::Abandoned);
         QVERIFY(m_prompt->messages.value(0).contains(QStringLiteral("HTML files is not available yet")));
         QVERIFY(m_prompt->messages.value(1).contains(QStringLiteral("Paradox tables is not available yet")));
+    }
+
+    // The layout of files people have, found from their first records.
+    void detectsTheLayoutOfRealFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QChar>("delimiter");
+        QTest::addColumn<int>("firstRow");
+        QTest::newRow("semicolons, titles") << "Contacts.csv" << QChar(';') << 2;
+        QTest::newRow("mail client, commas") << "MailClientExport.csv" << QChar(',') << 2;
+        QTest::newRow("mail client, tabs") << "MailClientExport.txt" << QChar('\t') << 2;
+        QTest::newRow("webmail, multi-line fields") << "WebmailExport.csv" << QChar(',') << 2;
+        QTest::newRow("titles known only by name") << "QuotedFields.csv" << QChar(',') << 2;
+        QTest::newRow("byte-order mark") << "ByteOrderMark.csv" << QChar(';') << 2;
+        QTest::newRow("no titles") << "EndOfFileChar.txt" << QChar(';') << 1;
+        QTest::newRow("one line, 8-bit") << "Windows1252.csv" << QChar(';') << 1;
+    }
+    void detectsTheLayoutOfRealFiles() {
+        QFETCH(QString, file);
+        QFETCH(QChar, delimiter);
+        QFETCH(int, firstRow);
+        const QStringList known{"last", "first", "notes"};
+        const TextLayoutDetector::Layout layout =
+            TextLayoutDetector::detect(TextLayoutDetector::firstLines(fixture(file)),
+                                       [&](const QString& title) { return known.contains(title.toLower()); });
+        QCOMPARE(layout.delimiter, delimiter);
+        QCOMPARE(layout.qualifier, QChar('"'));
+        QCOMPARE(layout.firstRow, firstRow);
+    }
+
+    void csvFilesShowWithTextFiles() {
+        const QString filter =
+            SourceFilePage::browseFilter(ImportRegistry::instance().format(SourceFormat::Text));
+        const QString first = filter.section('|', 0, 0);
+        QVERIFY2(first.contains("*.txt") && first.contains("*.csv"), qPrintable(first));
+        QVERIFY(filter.section('|', 1, 1).split(';').contains("*.csv"));
+    }
+
+    // Another file than last time: its own layout and mappings from its titles. Back at the layout
+    // steps and forward again, the mappings the user made stay. The same file as last time keeps
+    // the remembered layout.
+    void newFileGetsItsOwnLayout() {
+        ImportSettings& s = m_wizard->settings();
+        s.sourceFileName = m_table->path(QStringLiteral("last.txt"));
+        s.fieldDelimiter = QLatin1Char('\t');
+        s.rowFirst = 1;
+        s.mappings = {QStringLiteral("Last = Field2")};
+        QStringList seen;
+        QStringList afterBack;
+        QString firstRow;
+        bool semicolon = false;
+        onModal([&](QWidget* w) {
+            click(w, "btnNext");
+            child<QLineEdit>(w, "edtSourceFileName")->setText(fixture(QStringLiteral("Contacts.csv")));
+            click(w, "btnNext");
+            semicolon = child<QRadioButton>(w, "rbSemicolon")->isChecked();
+            click(w, "btnNext");
+            firstRow = child<QLineEdit>(w, "edtFirstRow")->text();
+            click(w, "btnNext");
+            click(w, "btnNext");
+            seen = sources(w);
+            auto* grid = child<QTableWidget>(w, "grdMappings");
+            grid->item(4, 2)->setText(QStringLiteral("Field4")); // Notes from the city too
+            grid->item(2, 2)->setText(QString());                // no phone
+            click(w, "btnBack");
+            click(w, "btnBack");
+            click(w, "btnBack");
+            child<QLineEdit>(w, "edtFirstRow")->setText(QStringLiteral("1"));
+            click(w, "btnNext");
+            click(w, "btnNext");
+            click(w, "btnNext");
+            afterBack = sources(w);
+            w->close();
+        });
+        m_prompt->answers.enqueue(Prompt::Answer::Yes);
+        QCOMPARE(m_wizard->execute(), ImportWizardController::Outcome::Abandoned);
+        QVERIFY(semicolon);
+        QCOMPARE(firstRow, QStringLiteral("2"));
+        QCOMPARE(seen.mid(0, 5), (QStringList{"Field1", "Field2", "Field3", "Field4", ""}));
+        QCOMPARE(afterBack.mid(0, 5), (QStringList{"Field1", "Field2", "", "Field4", "Field4"}));
+
+        // The remembered file keeps what was remembered for it.
+        newWizard();
+        m_wizard->settings().sourceFileName = fixture(QStringLiteral("Contacts.csv"));
+        m_wizard->settings().fieldDelimiter = QLatin1Char('|');
+        bool other = false;
+        onModal([&](QWidget* w) {
+            click(w, "btnNext");
+            click(w, "btnNext");
+            other = child<QRadioButton>(w, "rbOther")->isChecked();
+            w->close();
+        });
+        m_prompt->answers.enqueue(Prompt::Answer::Yes);
+        m_wizard->execute();
+        QVERIFY(other);
     }
 
     void windowShowsTheSettings() {

@@ -3,7 +3,9 @@
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
 #include "store/JobFrame.h"
+#include "store/UndoSnapshot.h"
 #include "store/engine/Cursor.h"
+#include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 #include "support/ContactFixtures.h"
 #include "support/FakeViewHost.h"
@@ -68,6 +70,49 @@ private slots:
         Cursor tips(g.connection(), Contact::TipsFile);
         tips.open();
         QCOMPARE(tips.recordCount(), 30);
+    }
+
+    // The kept copy puts back records, categories and indexes, under cursors that stay open; it is
+    // used up by the undo and replaced by the next change.
+    void undoPutsTheTableBack() {
+        ContactStore g(m_dir->path());
+        g.openTables();
+        Cursor& c = *g.contacts();
+        addContact(c, "Adams", "Ed", "Work");
+        addContact(c, "Baker", "Bo", "Family");
+        UndoSnapshot undo(g.connection());
+        QVERIFY(!undo.available());
+        QVERIFY_THROWS_EXCEPTION(EngineError, undo.restore());
+
+        undo.keep("Remove 2 contact(s)");
+        QVERIFY(undo.available());
+        QCOMPARE(undo.change(), QStringLiteral("Remove 2 contact(s)"));
+        c.table()->deleteRows(c.table()->selectRowIds(Filter(), QString()));
+        addContact(c, "Clark", "Cy", "Club");
+        c.setIndexName(Contact::UniqueIndex);
+        QCOMPARE(c.recordCount(), 1);
+
+        undo.restore();
+        QVERIFY(!undo.available());
+        QCOMPARE(c.recordCount(), 2);
+        QCOMPARE(kstest::lastNamesInKeyOrder(g.connection(), Filter()), (QStringList{"Adams", "Baker"}));
+        g.buildCategoryList();
+        QCOMPARE(g.categoryList(), (QStringList{Contact::AllCategories, "Family", "Work"}));
+        // The unique index came back with the data.
+        c.append();
+        c.setValue(Contact::LastName, "Adams");
+        c.setValue(Contact::FirstName, "Ed");
+        QVERIFY_THROWS_EXCEPTION(EngineError, c.post());
+        c.cancel();
+
+        // A second change replaces the first copy: one level.
+        undo.keep("Import of a.csv");
+        addContact(c, "Dunn", "Di", "Work");
+        undo.keep("Import of b.csv");
+        addContact(c, "Evans", "Al", "Work");
+        undo.restore();
+        QCOMPARE(kstest::lastNamesInKeyOrder(g.connection(), Filter()),
+                 (QStringList{"Adams", "Baker", "Dunn"}));
     }
 
     void categoryListKeepsCaseAndSkipsEmpty() {
