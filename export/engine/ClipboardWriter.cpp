@@ -118,7 +118,8 @@ void ClipboardWriter::saveOptions(IniFile& ini) const {
 
 void ClipboardWriter::loadOptions(const IniFile& ini) {
     Options& o = m_options;
-    o.form = ini.readBool(kSection, QStringLiteral("Fixed"), o.form == Form::Fixed) ? Form::Fixed : Form::Separated;
+    o.form = ini.readBool(kSection, QStringLiteral("Fixed"), o.form == Form::Fixed) ? Form::Fixed
+                                                                                    : Form::Separated;
     const QString sep = ini.readString(kSection, QStringLiteral("Separator"));
     if (!sep.isEmpty())
         o.separator = sep.at(0);

@@ -198,7 +198,8 @@ void DbfWriter::appendValue(QByteArray& record, const Column& column) {
             break;
         case 'D': {
             const QVariant value = ds.value(f);
-            const QDate date = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+            const QDate date =
+                value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
             if (date.isValid())
                 v = date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
             break;
@@ -227,7 +228,8 @@ bool DbfWriter::writeData(ExportOutput& out) {
     m_replaced = 0;
     m_nextBlock = 1;
     m_memo.reset();
-    const bool memo = std::any_of(m_columns.begin(), m_columns.end(), [](const Column& c) { return c.type == 'M'; });
+    const bool memo =
+        std::any_of(m_columns.begin(), m_columns.end(), [](const Column& c) { return c.type == 'M'; });
     if (memo) {
         if (m_memoDevice)
             m_memo = std::make_unique<ExportOutput>(*m_memoDevice);

@@ -8,22 +8,29 @@ namespace {
 
 struct TemplateRow {
     const char* name;
-    unsigned colors[10]; // background, link, visited, active, text, header row, header text, even, table text, odd
+    unsigned
+        colors[10]; // background, link, visited, active, text, header row, header text, even, table text, odd
 };
 
 const TemplateRow kTemplates[] = {
     {"Black&White",
      {0xffffff, 0xff0000, 0x800080, 0x0000ff, 0x000000, 0x000000, 0xffffff, 0xffffff, 0x000000, 0xf3f3f3}},
-    {"Classic", {0x333399, 0x69ef7d, 0xff00ff, 0x00ff00, 0xffffff, 0xff0000, 0xffffff, 0x007aec, 0xffffff, 0x006bce}},
+    {"Classic",
+     {0x333399, 0x69ef7d, 0xff00ff, 0x00ff00, 0xffffff, 0xff0000, 0xffffff, 0x007aec, 0xffffff, 0x006bce}},
     {"ColorFul",
      {0x339966, 0x0066cc, 0x923fc1, 0x0000ff, 0xffffff, 0xcc0033, 0xffffff, 0xffffff, 0x000000, 0xfaf100}},
-    {"Gray", {0xffffff, 0xff0000, 0x800080, 0x0000ff, 0x000000, 0x808080, 0xffffff, 0xffffff, 0x000000, 0xeeeeee}},
+    {"Gray",
+     {0xffffff, 0xff0000, 0x800080, 0x0000ff, 0x000000, 0x808080, 0xffffff, 0xffffff, 0x000000, 0xeeeeee}},
     {"MS_Money",
      {0xffffff, 0xff0000, 0x800080, 0x0000ff, 0x000000, 0xcec6b5, 0x000000, 0xdee7de, 0x000000, 0xfffbf0}},
-    {"Murky", {0x317676, 0xffe760, 0xcccc39, 0xffff00, 0xffffff, 0x3a9393, 0xffffff, 0x276262, 0xffe760, 0x367800}},
-    {"Olive", {0xffffff, 0xff0000, 0x800080, 0x0000ff, 0x5f605f, 0xcfc890, 0x000000, 0xffffff, 0x5f605f, 0xffffcf}},
-    {"Plain", {0xffffff, 0xff0000, 0x800080, 0x0000ff, 0x000000, 0x068fe6, 0xffffff, 0xffffff, 0x000000, 0xfffcd9}},
-    {"Simple", {0xffffff, 0xff0000, 0x800080, 0x0000ff, 0x004080, 0x336699, 0xffffff, 0xffffff, 0x000000, 0xffffcf}},
+    {"Murky",
+     {0x317676, 0xffe760, 0xcccc39, 0xffff00, 0xffffff, 0x3a9393, 0xffffff, 0x276262, 0xffe760, 0x367800}},
+    {"Olive",
+     {0xffffff, 0xff0000, 0x800080, 0x0000ff, 0x5f605f, 0xcfc890, 0x000000, 0xffffff, 0x5f605f, 0xffffcf}},
+    {"Plain",
+     {0xffffff, 0xff0000, 0x800080, 0x0000ff, 0x000000, 0x068fe6, 0xffffff, 0xffffff, 0x000000, 0xfffcd9}},
+    {"Simple",
+     {0xffffff, 0xff0000, 0x800080, 0x0000ff, 0x004080, 0x336699, 0xffffff, 0xffffff, 0x000000, 0xffffcf}},
 };
 
 const QString kHtml = QStringLiteral("HTML options");
@@ -59,11 +66,16 @@ struct ColorKey {
 };
 
 const ColorKey kColorKeys[] = {
-    {kHtml, "Background-color", &HtmlColors::background}, {kHtml, "Font-color", &HtmlColors::text},
-    {kHtml, "LinkColor", &HtmlColors::link},              {kHtml, "VLinkColor", &HtmlColors::visitedLink},
-    {kHtml, "ALinkColor", &HtmlColors::activeLink},       {kTable, "Header-bgcolor", &HtmlColors::headerRow},
-    {kTable, "Header-color", &HtmlColors::headerText},    {kTable, "Table-color", &HtmlColors::tableText},
-    {kTable, "Even_row-bgcolor", &HtmlColors::evenRow},   {kTable, "Odd_row-bgcolor", &HtmlColors::oddRow},
+    {kHtml, "Background-color", &HtmlColors::background},
+    {kHtml, "Font-color", &HtmlColors::text},
+    {kHtml, "LinkColor", &HtmlColors::link},
+    {kHtml, "VLinkColor", &HtmlColors::visitedLink},
+    {kHtml, "ALinkColor", &HtmlColors::activeLink},
+    {kTable, "Header-bgcolor", &HtmlColors::headerRow},
+    {kTable, "Header-color", &HtmlColors::headerText},
+    {kTable, "Table-color", &HtmlColors::tableText},
+    {kTable, "Even_row-bgcolor", &HtmlColors::evenRow},
+    {kTable, "Odd_row-bgcolor", &HtmlColors::oddRow},
     {kTable, "Border-color", &HtmlColors::border},
 };
 
@@ -80,8 +92,8 @@ void HtmlTemplates::apply(HtmlTemplate t, HtmlColors& colors) {
     if (t == HtmlTemplate::Custom)
         return;
     const TemplateRow& row = kTemplates[int(t) - 1];
-    QColor* targets[10] = {&colors.background, &colors.link,       &colors.visitedLink, &colors.activeLink,
-                           &colors.text,       &colors.headerRow,  &colors.headerText,  &colors.evenRow,
+    QColor* targets[10] = {&colors.background, &colors.link,      &colors.visitedLink, &colors.activeLink,
+                           &colors.text,       &colors.headerRow, &colors.headerText,  &colors.evenRow,
                            &colors.tableText,  &colors.oddRow};
     for (int i = 0; i < 10; ++i)
         *targets[i] = QColor::fromRgb(QRgb(row.colors[i]));

@@ -35,7 +35,7 @@ public:
     static void apply(HtmlTemplate t, HtmlColors& colors);
     // Template files (INI): colours as "0x" and the value with red in the low byte.
     static bool save(const QString& path, const HtmlColors& colors); // false when it can't be written
-    static void load(const QString& path, HtmlColors& colors);        // missing or bad keys keep their value
+    static void load(const QString& path, HtmlColors& colors);       // missing or bad keys keep their value
     static void write(IniFile& ini, const HtmlColors& colors);
     static void read(const IniFile& ini, HtmlColors& colors);
     static QString cssColor(const QColor& c); // "#rrggbb"

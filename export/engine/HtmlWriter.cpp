@@ -81,7 +81,8 @@ QString HtmlWriter::partFileName(int number) const {
     const QFileInfo fi(fileName());
     if (fi.suffix().isEmpty())
         return fileName() + digits;
-    return fileName().left(fileName().size() - fi.suffix().size() - 1) + digits + QLatin1Char('.') + fi.suffix();
+    return fileName().left(fileName().size() - fi.suffix().size() - 1) + digits + QLatin1Char('.') +
+           fi.suffix();
 }
 
 QStringList HtmlWriter::styleSheetLines() const {
@@ -105,11 +106,13 @@ QStringList HtmlWriter::styleSheetLines() const {
     l << QStringLiteral("  A:visited { color: %1 }").arg(css(c.visitedLink));
     l << QStringLiteral("  A:active { color: %1 }").arg(css(c.activeLink));
     if (colHeaders()) {
-        l << QStringLiteral("  .ThRows { background-color: %1;  color: %2;").arg(css(c.headerRow), css(c.headerText));
+        l << QStringLiteral("  .ThRows { background-color: %1;  color: %2;")
+                 .arg(css(c.headerRow), css(c.headerText));
         l << QStringLiteral("            font-weight: bold; text-align: center;");
         l << fontLines(12) << QStringLiteral("  }");
     }
-    l << QStringLiteral("  .TrRows { background-color: %1;  color: %2;").arg(css(c.evenRow), css(c.tableText));
+    l << QStringLiteral("  .TrRows { background-color: %1;  color: %2;")
+             .arg(css(c.evenRow), css(c.tableText));
     l << fontLines(12) << QStringLiteral("  }");
     l << QStringLiteral("  .TrOdd  { background-color: %1;  color: %2;").arg(css(c.oddRow), css(c.tableText));
     l << fontLines(12) << QStringLiteral("  }");
@@ -135,7 +138,8 @@ void HtmlWriter::computeAlignments() {
                 a = Align::Left;
             else if (v == QLatin1String("R") || v == QLatin1String("RIGHT") || v == QLatin1String("ALRIGHT"))
                 a = Align::Right;
-            else if (v == QLatin1String("C") || v == QLatin1String("CENTER") || v == QLatin1String("ALCENTER"))
+            else if (v == QLatin1String("C") || v == QLatin1String("CENTER") ||
+                     v == QLatin1String("ALCENTER"))
                 a = Align::Center;
         }
         m_align << a;
@@ -150,10 +154,10 @@ void HtmlWriter::writeHead(ExportOutput& out) {
     if (m_options.styleSheet == StyleSheet::External) {
         if (m_options.cssFileName.isEmpty()) {
             const QFileInfo fi(fileName());
-            m_options.cssFileName = fi.suffix().isEmpty()
-                                        ? fileName() + QStringLiteral(".css")
-                                        : fileName().left(fileName().size() - fi.suffix().size()) +
-                                              QStringLiteral("css");
+            m_options.cssFileName =
+                fi.suffix().isEmpty()
+                    ? fileName() + QStringLiteral(".css")
+                    : fileName().left(fileName().size() - fi.suffix().size()) + QStringLiteral("css");
         }
         out.writeLine(QStringLiteral(" <link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">")
                           .arg(escapeHtml(m_options.cssFileName)));
@@ -203,7 +207,8 @@ void HtmlWriter::writeFileStart(ExportOutput& out) {
     if (colHeaders()) {
         out.writeLine(QStringLiteral("  <tr>"));
         for (int f : exportedFieldIndexes())
-            out.writeLine(QStringLiteral("    <td class=\"ThRows\">%1</td>").arg(escapeHtml(columnCaptions().at(f))));
+            out.writeLine(
+                QStringLiteral("    <td class=\"ThRows\">%1</td>").arg(escapeHtml(columnCaptions().at(f))));
         out.writeLine(QStringLiteral("  </tr>"));
     }
 }
@@ -225,9 +230,10 @@ bool HtmlWriter::borderWrapper() const {
 }
 
 void HtmlWriter::writeRow(ExportOutput& out, bool odd) {
-    static const QString alignText[] = {QString(), QStringLiteral(" align=Left"), QStringLiteral(" align=Right"),
-                                        QStringLiteral(" align=Center")};
-    const QString cellStart = odd ? QStringLiteral("    <td class=\"TrOdd\"") : QStringLiteral("    <td class=\"TrRows\"");
+    static const QString alignText[] = {QString(), QStringLiteral(" align=Left"),
+                                        QStringLiteral(" align=Right"), QStringLiteral(" align=Center")};
+    const QString cellStart =
+        odd ? QStringLiteral("    <td class=\"TrOdd\"") : QStringLiteral("    <td class=\"TrRows\"");
     QString row = QStringLiteral("  <tr>\r\n");
     for (int f : exportedFieldIndexes()) {
         QString text = fieldText(f);
@@ -312,11 +318,13 @@ void HtmlWriter::loadOptions(const IniFile& ini) {
     if (t >= 0 && t <= int(HtmlTemplate::Simple))
         o.htmlTemplate = HtmlTemplate(t);
     HtmlTemplates::read(ini, o.colors);
-    o.backgroundFileName = ini.readString(kSection, QStringLiteral("BackgroundFileName"), o.backgroundFileName);
+    o.backgroundFileName =
+        ini.readString(kSection, QStringLiteral("BackgroundFileName"), o.backgroundFileName);
     o.cellPadding = ini.readInteger(kSection, QStringLiteral("CellPadding"), o.cellPadding);
     o.cellSpacing = ini.readInteger(kSection, QStringLiteral("CellSpacing"), o.cellSpacing);
     o.border = ini.readInteger(kSection, QStringLiteral("Border"), o.border);
-    const bool external = ini.readBool(kSection, QStringLiteral("ExternalCSS"), o.styleSheet == StyleSheet::External);
+    const bool external =
+        ini.readBool(kSection, QStringLiteral("ExternalCSS"), o.styleSheet == StyleSheet::External);
     o.styleSheet = external ? StyleSheet::External : StyleSheet::Internal;
     o.cssFileName = ini.readString(kSection, QStringLiteral("CSSFileName"), o.cssFileName);
     o.maxRecords = qMax(0, ini.readInteger(kSection, QStringLiteral("MaxRecords"), o.maxRecords));

@@ -75,7 +75,8 @@ QString LatexWriter::escape(const QString& text) {
 void LatexWriter::writePreamble(ExportOutput& out) {
     const Options& o = m_options;
     const QString style = o.style == DocumentStyle::Book ? QStringLiteral("book") : QStringLiteral("article");
-    const QString command = o.version == Version::Latex2e ? QStringLiteral("documentclass") : QStringLiteral("documentstyle");
+    const QString command =
+        o.version == Version::Latex2e ? QStringLiteral("documentclass") : QStringLiteral("documentstyle");
     if (o.documentParams.isEmpty())
         out.writeLine(QStringLiteral("\\%1{%2}").arg(command, style));
     else
@@ -161,10 +162,12 @@ void LatexWriter::saveOptions(IniFile& ini) const {
 
 void LatexWriter::loadOptions(const IniFile& ini) {
     Options& o = m_options;
-    o.version = ini.readBool(kSection, QStringLiteral("LaTeX2e"), o.version == Version::Latex2e) ? Version::Latex2e
-                                                                                                 : Version::Latex209;
-    o.style = ini.readBool(kSection, QStringLiteral("Book"), o.style == DocumentStyle::Book) ? DocumentStyle::Book
-                                                                                            : DocumentStyle::Article;
+    o.version = ini.readBool(kSection, QStringLiteral("LaTeX2e"), o.version == Version::Latex2e)
+                    ? Version::Latex2e
+                    : Version::Latex209;
+    o.style = ini.readBool(kSection, QStringLiteral("Book"), o.style == DocumentStyle::Book)
+                  ? DocumentStyle::Book
+                  : DocumentStyle::Article;
     o.documentParams = ini.readString(kSection, QStringLiteral("DocumentParams"), o.documentParams);
     const int cp = ini.readInteger(kSection, QStringLiteral("CodePage"), o.codePage);
     o.codePage = cp > 0 ? cp : 1252;

@@ -143,7 +143,8 @@ void RtfWriter::writeTableDefinition(ExportOutput& out) {
                 width *= letterWidth(hf);
         }
         right += 20 * width + 10;
-        out.writeLine(QStringLiteral("\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth"));
+        out.writeLine(
+            QStringLiteral("\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth"));
         out.writeLine(QStringLiteral("\\cellx%1").arg(right));
     }
 }
@@ -175,7 +176,8 @@ bool RtfWriter::writeData(ExportOutput& out) {
     const QString codes = styleCodes(df).isEmpty() ? QString() : styleCodes(df) + QLatin1Char(' ');
     QStringList starts; // per exported field: the cell up to its text
     for (int f : exportedFieldIndexes())
-        starts << cellStart + (dataset()->fieldDef(f).isNumeric() ? QStringLiteral("\\qr{") : QStringLiteral("{")) +
+        starts << cellStart +
+                      (dataset()->fieldDef(f).isNumeric() ? QStringLiteral("\\qr{") : QStringLiteral("{")) +
                       codes;
     const QVector<int>& fields = exportedFieldIndexes();
     QString row;

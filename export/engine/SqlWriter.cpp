@@ -15,16 +15,16 @@ bool isReservedWord(const QString& name) {
     static const QSet<QString> words = [] {
         QSet<QString> s;
         for (const char* w :
-             {"ADD",     "ALL",    "ALTER",   "AND",        "AS",      "ASC",      "BETWEEN",  "BY",
-              "CASE",    "CHECK",  "COLLATE", "COLUMN",     "COMMIT",  "CONSTRAINT", "CREATE", "CROSS",
-              "CURRENT", "DATE",   "DEFAULT", "DELETE",     "DESC",    "DISTINCT", "DROP",     "ELSE",
-              "END",     "ESCAPE", "EXCEPT",  "EXISTS",     "FOR",     "FOREIGN",  "FROM",     "FULL",
-              "GROUP",   "HAVING", "IN",      "INDEX",      "INNER",   "INSERT",   "INTERSECT", "INTO",
-              "IS",      "JOIN",   "KEY",     "LEFT",       "LIKE",    "LIMIT",    "NATURAL",  "NOT",
-              "NULL",    "OF",     "ON",      "OR",         "ORDER",   "OUTER",    "PRIMARY",  "REFERENCES",
-              "RIGHT",   "ROW",    "SELECT",  "SET",        "TABLE",   "THEN",     "TIME",     "TO",
-              "TRANSACTION", "UNION", "UNIQUE", "UPDATE",   "USER",    "USING",    "VALUES",   "VIEW",
-              "WHEN",    "WHERE",  "WITH",    "WORK"})
+             {"ADD",         "ALL",    "ALTER",   "AND",    "AS",     "ASC",        "BETWEEN",   "BY",
+              "CASE",        "CHECK",  "COLLATE", "COLUMN", "COMMIT", "CONSTRAINT", "CREATE",    "CROSS",
+              "CURRENT",     "DATE",   "DEFAULT", "DELETE", "DESC",   "DISTINCT",   "DROP",      "ELSE",
+              "END",         "ESCAPE", "EXCEPT",  "EXISTS", "FOR",    "FOREIGN",    "FROM",      "FULL",
+              "GROUP",       "HAVING", "IN",      "INDEX",  "INNER",  "INSERT",     "INTERSECT", "INTO",
+              "IS",          "JOIN",   "KEY",     "LEFT",   "LIKE",   "LIMIT",      "NATURAL",   "NOT",
+              "NULL",        "OF",     "ON",      "OR",     "ORDER",  "OUTER",      "PRIMARY",   "REFERENCES",
+              "RIGHT",       "ROW",    "SELECT",  "SET",    "TABLE",  "THEN",       "TIME",      "TO",
+              "TRANSACTION", "UNION",  "UNIQUE",  "UPDATE", "USER",   "USING",      "VALUES",    "VIEW",
+              "WHEN",        "WHERE",  "WITH",    "WORK"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();

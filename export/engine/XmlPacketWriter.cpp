@@ -104,9 +104,10 @@ void XmlPacketWriter::writeMetadata(ExportOutput& out) {
     out.writeLine(QStringLiteral("<FIELDS>"));
     for (int f : exportedFieldIndexes()) {
         const FieldDef& def = dataset()->fieldDef(f);
-        out.writeLine(QStringLiteral("<FIELD FieldName=\"%1\" DisplayLabel=\"%2\" FieldType=\"%3\" FieldClass=\"%4\"/>")
-                          .arg(escapeAttribute(attributeName(def.name)), escapeAttribute(columnCaptions().at(f)),
-                               typeName(def.type), className(def.type)));
+        out.writeLine(
+            QStringLiteral("<FIELD FieldName=\"%1\" DisplayLabel=\"%2\" FieldType=\"%3\" FieldClass=\"%4\"/>")
+                .arg(escapeAttribute(attributeName(def.name)), escapeAttribute(columnCaptions().at(f)),
+                     typeName(def.type), className(def.type)));
     }
     out.writeLine(QStringLiteral("</FIELDS>"));
     out.writeLine(QStringLiteral("</METADATA>"));

@@ -476,9 +476,11 @@ private slots:
             QCOMPARE(reg.kindByName(k->name), k);
             QCOMPARE(reg.kind(int(k->kindNumber)), k);
         }
-        QCOMPARE(offered, (QStringList{"Text file", "CSV file", "DIFF file", "SYLK file"}));
+        QCOMPARE(offered, (QStringList{"MS Word", "RTF", "HTML", "Text file", "XML", "DBF", "CSV file",
+                                       "DIFF file", "SYLK file", "LaTeX", "SQL", "Windows Clipboard"}));
         QCOMPARE(reg.kindByName(QStringLiteral("SYLK"))->extension, QStringLiteral("slk"));
-        QCOMPARE(reg.kind(ExportKindNumber::Xml), nullptr);
+        QCOMPARE(reg.kindByName(QStringLiteral("doc"))->extension, QStringLiteral("doc"));
+        QCOMPARE(reg.kind(ExportKindNumber::Excel), nullptr);
         QCOMPARE(reg.kind(13), nullptr);
         QCOMPARE(ExportRegistry::captionOf(ExportKindNumber::Xml), QStringLiteral("XML"));
         QCOMPARE(ExportRegistry::captionOf(5), QStringLiteral("XML"));

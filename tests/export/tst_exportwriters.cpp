@@ -111,15 +111,33 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("reference");
-        QTest::newRow("sql, create table and commits") << "sql" << "create" << "create.sql";
-        QTest::newRow("sql, no table name, default fields") << "sql" << "default" << "default.sql";
-        QTest::newRow("html, classic, Booleans as they are") << "html" << "checkbox" << "all.html";
-        QTest::newRow("html, gray, border, aligned, no captions") << "html" << "gray" << "gray.html";
-        QTest::newRow("xml") << "xml" << "" << "all.xml";
-        QTest::newRow("xml, no metadata, encoding named") << "xml" << "plain" << "plain.xml";
-        QTest::newRow("rtf") << "rtf" << "" << "all.rtf";
-        QTest::newRow("latex") << "latex" << "" << "all.tex";
-        QTest::newRow("latex 2.09, no parameters") << "latex" << "209" << "209.tex";
+        QTest::newRow("sql, create table and commits") << "sql"
+                                                       << "create"
+                                                       << "create.sql";
+        QTest::newRow("sql, no table name, default fields") << "sql"
+                                                            << "default"
+                                                            << "default.sql";
+        QTest::newRow("html, classic, Booleans as they are") << "html"
+                                                             << "checkbox"
+                                                             << "all.html";
+        QTest::newRow("html, gray, border, aligned, no captions") << "html"
+                                                                  << "gray"
+                                                                  << "gray.html";
+        QTest::newRow("xml") << "xml"
+                             << ""
+                             << "all.xml";
+        QTest::newRow("xml, no metadata, encoding named") << "xml"
+                                                          << "plain"
+                                                          << "plain.xml";
+        QTest::newRow("rtf") << "rtf"
+                             << ""
+                             << "all.rtf";
+        QTest::newRow("latex") << "latex"
+                               << ""
+                               << "all.tex";
+        QTest::newRow("latex 2.09, no parameters") << "latex"
+                                                   << "209"
+                                                   << "209.tex";
     }
     void referenceFiles() {
         QFETCH(QString, kind);
@@ -148,7 +166,8 @@ private slots:
                 html->setColHeaders(false);
             }
         }
-        if (auto* xml = qobject_cast<XmlPacketWriter*>(writer.get()); xml && setup == QLatin1String("plain")) {
+        if (auto* xml = qobject_cast<XmlPacketWriter*>(writer.get());
+            xml && setup == QLatin1String("plain")) {
             xml->options().encoding = QStringLiteral("UTF-8");
             xml->options().standAlone = false;
             xml->setColHeaders(false);
@@ -191,7 +210,8 @@ private slots:
         QCOMPARE(dbf.mid(32, 11), QByteArray("BUSINESS O\0", 11));
         QVERIFY(dbf.contains(QByteArray("E-MAIL\0\0\0\0\0C", 12)));
         const QByteArray record = dbf.mid(673, le16(dbf, 10));
-        QVERIFY(record.startsWith(" ?mega Stra\xdf" "e "));
+        QVERIFY(record.startsWith(" ?mega Stra\xdf"
+                                  "e "));
         QCOMPARE(record.right(1), QByteArray("F"));
         QCOMPARE(dbf.right(1), QByteArray("\x1a"));
         QCOMPARE(w.replacedCharacters(), 1);
@@ -268,12 +288,18 @@ private slots:
     void sqlQuoting_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("written");
-        QTest::newRow("plain") << "Name" << "Name";
-        QTest::newRow("blanks") << "Business or Last Name" << "\"Business or Last Name\"";
-        QTest::newRow("dash") << "E-Mail" << "\"E-Mail\"";
-        QTest::newRow("reserved") << "order" << "\"order\"";
-        QTest::newRow("leading digit") << "1st" << "\"1st\"";
-        QTest::newRow("quote inside") << "a\"b" << "\"a\"\"b\"";
+        QTest::newRow("plain") << "Name"
+                               << "Name";
+        QTest::newRow("blanks") << "Business or Last Name"
+                                << "\"Business or Last Name\"";
+        QTest::newRow("dash") << "E-Mail"
+                              << "\"E-Mail\"";
+        QTest::newRow("reserved") << "order"
+                                  << "\"order\"";
+        QTest::newRow("leading digit") << "1st"
+                                       << "\"1st\"";
+        QTest::newRow("quote inside") << "a\"b"
+                                      << "\"a\"\"b\"";
     }
     void sqlQuoting() {
         QFETCH(QString, name);
@@ -299,8 +325,9 @@ private slots:
         }
         QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
         QCOMPARE(names.value(0), QStringLiteral("R&D <Team> 50% {x}"));
-        QCOMPARE(notes, (QStringList{QStringLiteral("Line one\r\nline \"two\"; end"), QStringLiteral("tab\there, a;b"),
-                                     QString(), QStringLiteral("just\nLF")}));
+        QCOMPARE(notes,
+                 (QStringList{QStringLiteral("Line one\r\nline \"two\"; end"),
+                              QStringLiteral("tab\there, a;b"), QString(), QStringLiteral("just\nLF")}));
     }
 
     // Split files: each with its own head and end, the rows counted from odd in each, an index.
@@ -331,8 +358,9 @@ private slots:
         QTest::addColumn<bool>("fixed");
         QTest::addColumn<bool>("captions");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("separated") << false << true
-                                   << "Title\r\nName,Qty\r\nBaker,1,234,567\r\nO\"Neil; Jr.,-42\r\nMüller €,\r\n,0\r\n";
+        QTest::newRow("separated")
+            << false << true
+            << "Title\r\nName,Qty\r\nBaker,1,234,567\r\nO\"Neil; Jr.,-42\r\nMüller €,\r\n,0\r\n";
         QTest::newRow("fixed") << true << true
                                << "Title\r\n         Name        Qty\r\n        Baker  1,234,567\r\n"
                                   "  O\"Neil; Jr.        -42\r\n     Müller €           \r\n"
@@ -423,12 +451,29 @@ private slots:
         QVERIFY(back == colors);
 
         IniFile ini(path);
-        ini.writeString(QStringLiteral("HTML options"), QStringLiteral("Background-color"), QStringLiteral("blue"));
-        ini.writeString(QStringLiteral("Table options"), QStringLiteral("Header-color"), QStringLiteral("255"));
+        ini.writeString(QStringLiteral("HTML options"), QStringLiteral("Background-color"),
+                        QStringLiteral("blue"));
+        ini.writeString(QStringLiteral("Table options"), QStringLiteral("Header-color"),
+                        QStringLiteral("255"));
         QVERIFY(ini.save());
         HtmlTemplates::load(path, back);
         QCOMPARE(back.background, colors.background);
         QCOMPARE(back.headerText, QColor(255, 0, 0));
+    }
+
+    // The template files shipped with the program hold the same colours as the built-in templates.
+    void shippedTemplates() {
+        const QStringList files{"BlackAndWhite", "Classic", "ColorFul", "Gray",  "MS_Money",
+                                "Murky",         "Olive",   "Plain",    "Simple"};
+        for (int t = 1; t <= files.size(); ++t) {
+            HtmlColors builtIn, shipped;
+            HtmlTemplates::apply(HtmlTemplate(t), builtIn);
+            const QString path =
+                kstest::fixturePath(QStringLiteral("../../Templates/HTML/%1.htf").arg(files.at(t - 1)));
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            HtmlTemplates::load(path, shipped);
+            QVERIFY2(shipped == builtIn, qPrintable(files.at(t - 1)));
+        }
     }
 
     void clipboardNeedsADesktop() {
