@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     clip.setDataset(&c);
     clip.setExportedFields(fields);
     qsizetype clipChars = 0;
-    clip.setTextSink([&clipChars](const QString& text) { clipChars = text.size(); });
+    clip.setTextSink([&clipChars](const QString& clipText) { clipChars = clipText.size(); });
     const double tc = medianSeconds(3, [&] { clip.execute(); });
     if (clipChars == 0)
         qFatal("the clipboard got no text");

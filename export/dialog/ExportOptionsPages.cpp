@@ -8,9 +8,9 @@
 #include "export/engine/XmlPacketWriter.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDialog>
 #include <QFormLayout>
@@ -76,10 +76,14 @@ const ColorPart kParts[] = {
      "Click here for select background color"},
     {"lblText", "Default text", &HtmlColors::background, &HtmlColors::text, &HtmlColors::text, ""},
     {"lblLink", "Non-visited link", &HtmlColors::background, &HtmlColors::link, &HtmlColors::link, ""},
-    {"lblVLink", "Visited link", &HtmlColors::background, &HtmlColors::visitedLink, &HtmlColors::visitedLink, ""},
-    {"lblALink", "Active link", &HtmlColors::background, &HtmlColors::activeLink, &HtmlColors::activeLink, ""},
-    {"pnlHeader", "Num   Name   Age", &HtmlColors::headerRow, &HtmlColors::headerText, &HtmlColors::headerRow, ""},
-    {"lblHeader", "Header text", &HtmlColors::headerRow, &HtmlColors::headerText, &HtmlColors::headerText, ""},
+    {"lblVLink", "Visited link", &HtmlColors::background, &HtmlColors::visitedLink, &HtmlColors::visitedLink,
+     ""},
+    {"lblALink", "Active link", &HtmlColors::background, &HtmlColors::activeLink, &HtmlColors::activeLink,
+     ""},
+    {"pnlHeader", "Num   Name   Age", &HtmlColors::headerRow, &HtmlColors::headerText, &HtmlColors::headerRow,
+     ""},
+    {"lblHeader", "Header text", &HtmlColors::headerRow, &HtmlColors::headerText, &HtmlColors::headerText,
+     ""},
     {"pnlOdd", "1   Smith   41", &HtmlColors::oddRow, &HtmlColors::tableText, &HtmlColors::oddRow,
      "Click for odd row color change"},
     {"pnlEven", "2   Jones   35", &HtmlColors::evenRow, &HtmlColors::tableText, &HtmlColors::evenRow,
@@ -192,8 +196,8 @@ QWidget* ExportOptionsPages::buildHtmlPreview() {
     layout->addLayout(buttons);
     const QString filter = QStringLiteral("HTML template file (*.htf)|*.htf");
     connect(save, &QPushButton::clicked, this, [this, filter] {
-        const QString f =
-            Prompt::current().saveFileName(QStringLiteral("Save as HTML template"), templateFolder(), filter, QStringLiteral("htf"));
+        const QString f = Prompt::current().saveFileName(QStringLiteral("Save as HTML template"),
+                                                         templateFolder(), filter, QStringLiteral("htf"));
         if (!f.isEmpty() && !HtmlTemplates::save(f, m_colors))
             Prompt::current().error(QStringLiteral("Cannot write the template file \"%1\".").arg(f));
     });
@@ -223,9 +227,10 @@ QWidget* ExportOptionsPages::buildHtmlAdvanced() {
     connect(pick, &QPushButton::clicked, this, [this] {
         const QString f = Prompt::current().openFileName(
             QString(), QString(),
-            QStringLiteral("All (*.gif;*.jpg;*.jpeg;*.bmp)|*.gif;*.jpg;*.jpeg;*.bmp;|CompuServe GIF Image "
-                           "(*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps "
-                           "(*.bmp)|*.bmp"));
+            QStringLiteral(
+                "All (*.gif;*.jpg;*.jpeg;*.bmp)|*.gif;*.jpg;*.jpeg;*.bmp;|CompuServe GIF Image "
+                "(*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps "
+                "(*.bmp)|*.bmp"));
         if (!f.isEmpty())
             m_edBackground->setText(f);
     });
@@ -266,7 +271,8 @@ QWidget* ExportOptionsPages::buildSqlPage() {
     auto* commitGrid = new QGridLayout(commit);
     m_chCommitAfter = named(new QCheckBox(QStringLiteral("Commit after")), "chCommitAfter");
     m_seCommitCount = numberEdit("edCommitCount", 99999999);
-    m_chCommitAfterScript = named(new QCheckBox(QStringLiteral("Commit after script")), "chCommitAfterScript");
+    m_chCommitAfterScript =
+        named(new QCheckBox(QStringLiteral("Commit after script")), "chCommitAfterScript");
     m_edCommit = named(new QLineEdit, "edCommitStatement");
     commitGrid->addWidget(m_chCommitAfter, 0, 0);
     commitGrid->addWidget(m_seCommitCount, 0, 1);
@@ -383,7 +389,8 @@ void ExportOptionsPages::applyTo(ExportWriter& writer) const {
         html->setTitle(m_edTitle->text());
         o.colors = m_colors;
         o.htmlTemplate = m_template;
-        o.styleSheet = m_rbExternal->isChecked() ? HtmlWriter::StyleSheet::External : HtmlWriter::StyleSheet::Internal;
+        o.styleSheet =
+            m_rbExternal->isChecked() ? HtmlWriter::StyleSheet::External : HtmlWriter::StyleSheet::Internal;
         if (m_rbExternal->isChecked())
             o.cssFileName = m_edCss->text();
         if (!m_cbFontName->currentFont().family().isEmpty())
@@ -413,10 +420,11 @@ void ExportOptionsPages::showHtml() {
     m_cbTemplate->setCurrentIndex(int(m_template));
     for (qsizetype i = 0; i < m_colorButtons.size(); ++i) {
         const ColorPart& part = kParts[i];
-        m_colorButtons.at(i)->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
-                                                           "padding: 4px; text-align: left; }")
-                                                .arg(HtmlTemplates::cssColor(m_colors.*part.background),
-                                                     HtmlTemplates::cssColor(m_colors.*part.foreground)));
+        m_colorButtons.at(i)->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
+                           "padding: 4px; text-align: left; }")
+                .arg(HtmlTemplates::cssColor(m_colors.*part.background),
+                     HtmlTemplates::cssColor(m_colors.*part.foreground)));
     }
 }
 
@@ -432,7 +440,8 @@ void ExportOptionsPages::pickColor(QColor HtmlColors::*member) {
 void ExportOptionsPages::pickRtfFont(bool header) {
     if (m_rtf.isEmpty())
         return;
-    const RtfFont& current = header ? m_rtf.first()->options().headerFont : m_rtf.first()->options().defaultFont;
+    const RtfFont& current =
+        header ? m_rtf.first()->options().headerFont : m_rtf.first()->options().defaultFont;
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, toQFont(current), m_tsRtf);
     if (!ok)

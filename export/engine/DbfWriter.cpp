@@ -153,8 +153,14 @@ QByteArray DbfWriter::header(const QList<Column>& cols) const {
 
 QByteArray DbfWriter::encode(const QString& text) {
     QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    appendEncoded(bytes, text, text.size());
+    return bytes;
+}
+
+// At most `limit` bytes of the text in Windows-1252; a character it can't hold becomes "?".
+void DbfWriter::appendEncoded(QByteArray& out, QStringView text, qsizetype limit) {
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < text.size() && written < limit; ++i, ++written) {
         const char16_t c = text.at(i).unicode();
         char b = to1252(c);
         if (b == 0 || b == 0x1a) { // 0x1a would end a memo early
@@ -163,9 +169,8 @@ QByteArray DbfWriter::encode(const QString& text) {
             if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
                 ++i; // one character, one "?"
         }
-        bytes += b;
+        out += b;
     }
-    return bytes;
 }
 
 // A memo: its text and two end marks, in whole blocks of the memo file.
@@ -184,12 +189,18 @@ QByteArray DbfWriter::memoBlock(const QString& text) {
 void DbfWriter::appendValue(QByteArray& record, const Column& column) {
     const Dataset& ds = *dataset();
     const int f = column.field;
+    if (column.type == 'C') { // by far the most common: straight into the record
+        const qsizetype start = record.size();
+        const QVariant value = ds.value(f);
+        if (value.isValid())
+            appendEncoded(record, value.typeId() == QMetaType::QString ? value.toString() : ds.asString(f),
+                          column.length);
+        record.append(column.length - (record.size() - start), ' ');
+        return;
+    }
     QByteArray v;
     if (!ds.isNull(f)) {
         switch (column.type) {
-        case 'C':
-            v = encode(ds.asString(f)).left(column.length);
-            break;
         case 'M':
             v = memoBlock(ds.asString(f));
             break;

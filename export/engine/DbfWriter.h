@@ -41,6 +41,7 @@ private:
     QByteArray header(const QList<Column>& columns) const;
     void appendValue(QByteArray& record, const Column& column);
     QByteArray encode(const QString& text);
+    void appendEncoded(QByteArray& out, QStringView text, qsizetype limit);
     QByteArray memoBlock(const QString& text); // the block number as the table stores it
 
     QIODevice* m_memoDevice = nullptr;

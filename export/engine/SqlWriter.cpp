@@ -87,8 +87,13 @@ QString SqlWriter::identifier(const QString& name) {
 }
 
 QString SqlWriter::stringLiteral(const QString& text) {
+    if (!text.contains(QLatin1Char('\'')) && !text.contains(QLatin1Char('\r')))
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    // A carriage return at the end of a script line is taken for a line end by SQL shells and
+    // dropped; written as a character of its own it stays in the value.
+    quoted.replace(QLatin1Char('\r'), QLatin1String("'||char(13)||'"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
@@ -106,12 +111,17 @@ void SqlWriter::writeCreateTable(ExportOutput& out) {
 // ISO dates, which SQL reads whatever the locale (a date written bare would read as a division).
 QString SqlWriter::valueText(int field) {
     const Dataset& ds = *dataset();
-    if (ds.isNull(field))
+    const QVariant v = ds.value(field); // read once: most values are text
+    if (!v.isValid())
         return m_options.nullString;
     QString text;
     switch (ds.fieldDef(field).type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        text = stringLiteral(v.toString());
+        break;
     case FieldType::Logical:
-        text = ds.asBoolean(field) ? formats().booleanTrue() : formats().booleanFalse();
+        text = v.toBool() ? formats().booleanTrue() : formats().booleanFalse();
         break;
     case FieldType::Integer:
     case FieldType::AutoInc:
@@ -128,8 +138,6 @@ QString SqlWriter::valueText(int field) {
     case FieldType::DateTime:
         text = stringLiteral(ds.asDateTime(field).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         break;
-    default:
-        text = stringLiteral(ds.asString(field));
     }
     doGetExportText(field, text);
     return text;
@@ -148,9 +156,11 @@ bool SqlWriter::writeData(ExportOutput& out) {
                          QStringLiteral(")\r\nVALUES\r\n  (");
     const QString tail = QStringLiteral(")") + m_options.statementTerm + QStringLiteral("\r\n\r\n");
     const bool commits = m_options.commitRecCount > 0 && !m_options.commitStatement.isEmpty();
+    const QByteArray headBytes = head.toUtf8(); // the same for every record
     QString statement;
     return exportRecords(out, [&] {
-        statement = head;
+        out.writeBytes(headBytes);
+        statement.truncate(0);
         bool firstValue = true;
         for (int f : exportedFieldIndexes()) {
             if (!firstValue)

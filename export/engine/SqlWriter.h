@@ -31,7 +31,7 @@ public:
 
     // A name as SQL reads it: plain identifiers as they are, anything else in double quotes.
     static QString identifier(const QString& name);
-    // Text in single quotes, each quote inside doubled.
+    // Text in single quotes, each quote inside doubled, carriage returns as char(13).
     static QString stringLiteral(const QString& text);
 
 protected:

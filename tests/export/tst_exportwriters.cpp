@@ -306,6 +306,7 @@ private slots:
         QFETCH(QString, written);
         QCOMPARE(SqlWriter::identifier(name), written);
         QCOMPARE(SqlWriter::stringLiteral(QStringLiteral("O'Neil")), QStringLiteral("'O''Neil'"));
+        QCOMPARE(SqlWriter::stringLiteral(QStringLiteral("a\r\nb")), QStringLiteral("'a'||char(13)||'\nb'"));
     }
 
     // What a conforming parser reads from the packet is what was exported, line breaks included.
