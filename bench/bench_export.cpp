@@ -2,10 +2,18 @@
 // sqlite3 shell writing the same 20 fields as CSV.
 #include "bench/BenchUtil.h"
 #include "bench/ContactGenerator.h"
+#include "export/engine/ClipboardWriter.h"
 #include "export/engine/CsvWriter.h"
+#include "export/engine/DbfWriter.h"
 #include "export/engine/DifWriter.h"
 #include "export/engine/FixedWidthTextWriter.h"
+#include "export/engine/HtmlWriter.h"
+#include "export/engine/LatexWriter.h"
+#include "export/engine/RtfWriter.h"
+#include "export/engine/SqlWriter.h"
 #include "export/engine/SylkWriter.h"
+#include "export/engine/WordWriter.h"
+#include "export/engine/XmlPacketWriter.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -67,10 +75,12 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         std::unique_ptr<ExportWriter> writer;
-    } kinds[] = {{"csv", std::make_unique<CsvWriter>()},
-                 {"txt", std::move(text)},
-                 {"dif", std::make_unique<DifWriter>()},
-                 {"sylk", std::make_unique<SylkWriter>()}};
+    } kinds[] = {{"csv", std::make_unique<CsvWriter>()},   {"txt", std::move(text)},
+                 {"dif", std::make_unique<DifWriter>()},   {"sylk", std::make_unique<SylkWriter>()},
+                 {"html", std::make_unique<HtmlWriter>()}, {"xml", std::make_unique<XmlPacketWriter>()},
+                 {"rtf", std::make_unique<RtfWriter>()},   {"doc", std::make_unique<WordWriter>()},
+                 {"dbf", std::make_unique<DbfWriter>()},   {"sql", std::make_unique<SqlWriter>()},
+                 {"tex", std::make_unique<LatexWriter>()}};
     for (const auto& kind : kinds) {
         ExportWriter& writer = *kind.writer;
         writer.setDataset(&c);
@@ -87,5 +97,19 @@ int main(int argc, char** argv) {
         reportRatio(name + QStringLiteral("_vs_sqlite"), t, peer);
     }
     report(QStringLiteral("export_peak_memory"), peakMemoryMb(), QStringLiteral("MB"));
+
+    // The clipboard, without a desktop: the text goes to a sink that keeps its length.
+    ClipboardWriter clip;
+    clip.options().form = ClipboardWriter::Form::Fixed;
+    clip.setDataset(&c);
+    clip.setExportedFields(fields);
+    qsizetype clipChars = 0;
+    clip.setTextSink([&clipChars](const QString& clipText) { clipChars = clipText.size(); });
+    const double tc = medianSeconds(3, [&] { clip.execute(); });
+    if (clipChars == 0)
+        qFatal("the clipboard got no text");
+    report(QStringLiteral("export_clipboard"), tc, QStringLiteral("s"));
+    reportRatio(QStringLiteral("export_clipboard_vs_sqlite"), tc, peer);
+    report(QStringLiteral("export_peak_memory_with_clipboard"), peakMemoryMb(), QStringLiteral("MB"));
     return 0;
 }

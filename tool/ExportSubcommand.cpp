@@ -2,6 +2,7 @@
 #include "tool/ToolCommand.h"
 
 #include "common/IniFile.h"
+#include "export/engine/DbfWriter.h"
 #include "export/engine/ExportError.h"
 #include "export/engine/ExportOptionsFile.h"
 #include "export/engine/ExportRegistry.h"
@@ -83,7 +84,13 @@ Options readOptions(const QString& path, const Cursor& cursor) {
 void runExport(const ToolArgs& args) {
     const ExportKind* kind = nullptr;
     if (args.has(QStringLiteral("kind"))) {
-        kind = fileKind(ExportRegistry::instance().kindByName(args.value(QStringLiteral("kind"))));
+        const ExportKind* named = ExportRegistry::instance().kindByName(args.value(QStringLiteral("kind")));
+        if (named && !named->writesFile)
+            throw ToolError(
+                ExitStatus::Usage,
+                QStringLiteral("export: the kind '%1' is not available without a desktop session.")
+                    .arg(named->name));
+        kind = fileKind(named);
         if (!kind)
             throw ToolError(ExitStatus::Usage, QStringLiteral("export: unknown kind '%1'; the kinds are: %2.")
                                                    .arg(args.value(QStringLiteral("kind")), kindNames()));
@@ -130,6 +137,15 @@ void runExport(const ToolArgs& args) {
     writer->setFormats(options.formats);
     writer->setExportedFields(options.fields);
     writer->setColHeaders(!args.has(QStringLiteral("no-captions")));
+    // As the export window runs them: no header or footer lines, the format's own options as saved.
+    writer->setHeader({});
+    writer->setFooter({});
+    if (args.has(QStringLiteral("options"))) {
+        ExportOptionsFile::Values saved;
+        saved.writers = {writer.get()};
+        ExportOptionsFile::load(args.value(QStringLiteral("options")), ExportOptionsGroup::WriterOptions,
+                                saved);
+    }
     int count = 0;
     writer->onRecordExported = [&count](ExportWriter&, int) { ++count; };
     try {
@@ -140,6 +156,10 @@ void runExport(const ToolArgs& args) {
     QTextStream(stdout) << QStringLiteral("Exported %1 contact(s) to %2 (%3).\n")
                                .arg(count)
                                .arg(QDir::toNativeSeparators(outFile), options.kind->caption);
+    if (auto* dbf = qobject_cast<DbfWriter*>(writer.get()); dbf && dbf->replacedCharacters() > 0)
+        QTextStream(stdout)
+            << QStringLiteral("%1 character(s) that the DBF code page can't hold were written as \"?\".\n")
+                   .arg(dbf->replacedCharacters());
 }
 
 ToolCommand exportCommand() {

@@ -41,7 +41,7 @@ void ExportCommands::configureDialog(ExportDialogController& dialog, Dataset* da
     dialog.setDefaultFormats(ExportValueFormats::program());
     s.saveOptions = ExportOptionsGroup::ExportKind | ExportOptionsGroup::FileName |
                     ExportOptionsGroup::OpenAfterExport | ExportOptionsGroup::Formats |
-                    ExportOptionsGroup::Fields;
+                    ExportOptionsGroup::Fields | ExportOptionsGroup::WriterOptions;
     s.autoLoadOptions = true;
     s.autoSaveOptions = true;
 }

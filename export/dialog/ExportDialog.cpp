@@ -4,9 +4,14 @@
 #include "export/dialog/ExportDialogController.h"
 #include "export/dialog/ExportFieldLists.h"
 #include "export/dialog/ExportFormatsPage.h"
+#include "export/dialog/ExportOptionsPages.h"
+#include "export/engine/ClipboardWriter.h"
+#include "export/engine/DbfWriter.h"
 #include "export/engine/ExportError.h"
 #include "export/engine/ExportOptionsFile.h"
 #include "export/engine/ExportWriter.h"
+#include "export/engine/HtmlWriter.h"
+#include "export/engine/LatexWriter.h"
 #include "store/engine/Dataset.h"
 
 #include <QApplication>
@@ -83,10 +88,29 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     // One writer per kind. Fresh writers have no header or footer.
     for (const ExportKind* kind : ExportRegistry::instance().kinds())
         m_writers[kind->kindNumber] = kind->createWriter();
+    setUpWriters();
     m_pcExport->setCurrentIndex(0);
 }
 
 ExportDialog::~ExportDialog() = default;
+
+// How the window runs the formats: Boolean columns of HTML as their text with an index page for
+// split exports, the clipboard in columns, LaTeX with narrower margins.
+void ExportDialog::setUpWriters() {
+    for (auto& [kind, writer] : m_writers) {
+        writer->setHeader({});
+        writer->setFooter({});
+        if (auto* html = qobject_cast<HtmlWriter*>(writer.get())) {
+            html->options().boolAsCheckBox = true;
+            html->options().generateIndex = true;
+        } else if (auto* clip = qobject_cast<ClipboardWriter*>(writer.get())) {
+            clip->options().form = ClipboardWriter::Form::Fixed;
+        } else if (auto* latex = qobject_cast<LatexWriter*>(writer.get())) {
+            latex->options().preamble = {QStringLiteral("\\topmargin -2cm"),
+                                         QStringLiteral("\\oddsidemargin -1cm")};
+        }
+    }
+}
 
 void ExportDialog::buildUi() {
     auto* main = new QHBoxLayout(this);
@@ -104,6 +128,8 @@ void ExportDialog::buildUi() {
     m_pcExport->addTab(m_tsFormats, QStringLiteral("&Formats"));
     m_pcExport->addTab(buildHeaderFooterPage(), QStringLiteral("Hea&der && Footer"));
     m_pcExport->addTab(buildCaptionsPage(), QStringLiteral("&Captions"));
+    m_optionsPages = new ExportOptionsPages(this);
+    m_optionsPages->addTo(*m_pcExport);
     right->addWidget(buildDestination());
     right->addLayout(buildBottomStrip());
     connectControls();
@@ -273,6 +299,7 @@ void ExportDialog::showEvent(QShowEvent* event) {
 }
 
 void ExportDialog::openWindow() {
+    m_optionsPages->showWriters(writers());
     addKindButtons();
     if (!m_kinds.isEmpty()) {
         const int pos = (m_initialListPos >= 0 && m_initialListPos < m_kinds.size()) ? m_initialListPos : 0;
@@ -323,6 +350,7 @@ void ExportDialog::applyKind(const ExportKind* kind) {
                               pages.testFlag(CommonPage::Captions) && kind->takesCaptions);
     m_pcExport->setTabVisible(m_pcExport->indexOf(m_tsHeaderFooter),
                               pages.testFlag(CommonPage::HeaderFooter) && kind->takesHeaderFooter);
+    m_optionsPages->showPageFor(*m_pcExport, kind->optionsPage);
 
     if (m_settings.autoChangeFileExt && !m_edtFileName->text().isEmpty() && !kind->extension.isEmpty())
         m_edtFileName->setText(changeFileExt(m_edtFileName->text(), kind->extension));
@@ -434,6 +462,7 @@ void ExportDialog::onStartClicked() {
         return;
     ExportWriter& writer = *m_currentWriter;
     prepareWriter(writer, *m_currentKind);
+    m_optionsPages->applyTo(writer);
     enterExporting();
     QString error;
     bool ok = false;
@@ -453,7 +482,7 @@ void ExportDialog::onStartClicked() {
     if (!ok)
         Prompt::current().error(error);
     else if (!writer.showFile())
-        Prompt::current().info(finishText(m_counter, writer.fileName()));
+        Prompt::current().info(finishText(m_counter, writer.fileName()) + replacedNote(writer));
     if (m_closeWhenDone)
         done(QDialog::Rejected);
 }
@@ -461,6 +490,15 @@ void ExportDialog::onStartClicked() {
 QString ExportDialog::finishText(int records, const QString& fileName) {
     const QString done = QStringLiteral("%1 record(s) are exported!").arg(records);
     return fileName.isEmpty() ? done : done + QStringLiteral("\n\n") + QDir::toNativeSeparators(fileName);
+}
+
+// Characters a format's code page can't hold are not lost silently.
+QString ExportDialog::replacedNote(const ExportWriter& writer) {
+    const auto* dbf = qobject_cast<const DbfWriter*>(&writer);
+    if (!dbf || dbf->replacedCharacters() == 0)
+        return QString();
+    return QStringLiteral("\n%1 character(s) that the DBF code page can't hold were written as \"?\".")
+        .arg(dbf->replacedCharacters());
 }
 
 void ExportDialog::writerBeginExport(ExportWriter& w, const ExportKind& kind) {
@@ -549,6 +587,8 @@ void ExportDialog::loadOptions(const QString& path) {
     v.setFormats(m_defaultFormats);
     for (int f : std::as_const(m_offeredFields))
         v.fieldLabels << fieldLabel(f);
+    for (const auto& [number, writer] : m_writers)
+        v.writers << writer.get();
     const ExportOptionsGroups groups = m_settings.saveOptions;
     ExportOptionsFile::load(path, groups, v);
 
@@ -587,6 +627,8 @@ void ExportDialog::saveOptions(const QString& path) const {
             v.fieldExported << exported.contains(f);
         }
     }
+    for (const auto& [number, writer] : m_writers)
+        v.writers << writer.get();
     ExportOptionsFile::save(path, m_settings.saveOptions, v);
 }
 

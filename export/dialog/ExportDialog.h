@@ -28,6 +28,7 @@ namespace ks {
 class Dataset;
 class ExportFieldLists;
 class ExportFormatsPage;
+class ExportOptionsPages;
 class ExportWriter;
 class ExportDialogController;
 
@@ -80,6 +81,8 @@ private:
     QHBoxLayout* buildBottomStrip();
     void connectControls();
     void openWindow();
+    void setUpWriters();
+    static QString replacedNote(const ExportWriter& writer);
     void addKindButtons();
     void applyKind(const ExportKind* kind);
     void updateFileControls();
@@ -130,6 +133,7 @@ private:
     // State
     Dataset* m_dataset = nullptr;
     QList<int> m_offeredFields;
+    ExportOptionsPages* m_optionsPages = nullptr; // the pages of the formats' own options
     std::map<ExportKindNumber, std::unique_ptr<ExportWriter>> m_writers;
     QList<const ExportKind*> m_kinds; // the list, in list order
     const ExportKind* m_currentKind = nullptr;

@@ -2,6 +2,7 @@
 
 #include "common/IniFile.h"
 #include "export/engine/ExportError.h"
+#include "export/engine/ExportWriter.h"
 
 #include <QDir>
 
@@ -41,6 +42,9 @@ void ExportOptionsFile::load(const QString& path, ExportOptionsGroups groups, Va
         for (const QString& label : std::as_const(values.fieldLabels))
             values.fieldExported << ini.readBool(kFields, label, false);
     }
+    if (groups.testFlag(ExportOptionsGroup::WriterOptions))
+        for (ExportWriter* w : std::as_const(values.writers))
+            w->loadOptions(ini);
 }
 
 void ExportOptionsFile::save(const QString& path, ExportOptionsGroups groups, const Values& values) {
@@ -60,6 +64,9 @@ void ExportOptionsFile::save(const QString& path, ExportOptionsGroups groups, co
         for (int i = 0; i < values.fieldLabels.size(); ++i)
             ini.writeBool(kFields, values.fieldLabels.at(i), values.fieldExported.value(i));
     }
+    if (groups.testFlag(ExportOptionsGroup::WriterOptions))
+        for (const ExportWriter* w : std::as_const(values.writers))
+            w->saveOptions(ini);
     if (!ini.save())
         throw ExportError(QStringLiteral("Cannot write the export options file \"%1\".")
                               .arg(QDir::toNativeSeparators(path)));

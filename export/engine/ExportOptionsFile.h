@@ -10,6 +10,8 @@
 
 namespace ks {
 
+class ExportWriter;
+
 // Which groups of the export window's state an options file keeps.
 enum class ExportOptionsGroup {
     ExportKind = 0x1,
@@ -17,6 +19,7 @@ enum class ExportOptionsGroup {
     OpenAfterExport = 0x4,
     Formats = 0x8,
     Fields = 0x10,
+    WriterOptions = 0x20, // each writer's own options, in a section per format
 };
 Q_DECLARE_FLAGS(ExportOptionsGroups, ExportOptionsGroup)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ExportOptionsGroups)
@@ -32,8 +35,9 @@ public:
         bool openAfterExport = false;
         // As typed, by ExportValueFormats::ValueType; an empty format stays empty in the file.
         std::array<QString, ExportValueFormats::ValueTypeCount> formats;
-        QStringList fieldLabels;   // every table field's display label, in table order
-        QList<bool> fieldExported; // one per label
+        QStringList fieldLabels;      // every table field's display label, in table order
+        QList<bool> fieldExported;    // one per label
+        QList<ExportWriter*> writers; // whose own options are saved or loaded (not owned)
 
         void setFormats(const ExportValueFormats& values); // all six
     };

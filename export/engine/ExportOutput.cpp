@@ -137,6 +137,20 @@ void ExportOutput::insertAt(qint64 position, const QByteArray& bytes) {
     flush();
 }
 
+void ExportOutput::overwriteAt(qint64 position, const QByteArray& bytes) {
+    flush();
+    if (m_device->isSequential())
+        throw ExportError(QStringLiteral("Cannot go back in an output that can't seek."));
+    if (position < 0 || position + bytes.size() > m_written)
+        throw ExportError(QStringLiteral("Position %1 is outside the output.").arg(position));
+    if (!m_device->seek(position))
+        fail(QStringLiteral("Cannot seek in"));
+    if (m_device->write(bytes) != bytes.size())
+        fail(QStringLiteral("Cannot write to"));
+    if (!m_device->seek(m_written))
+        fail(QStringLiteral("Cannot seek in"));
+}
+
 void ExportOutput::close() {
     if (m_closed)
         return;

@@ -34,6 +34,10 @@ public:
     // written, the tail written after them. Needs a device that can seek and read.
     void insertAt(qint64 position, const QByteArray& bytes);
 
+    // Replaces bytes at an earlier position (a count in a header); the output goes on at its end.
+    // Needs a device that can seek.
+    void overwriteAt(qint64 position, const QByteArray& bytes);
+
     void flush();
     void close(); // flushes, then closes a device this stream opened
 

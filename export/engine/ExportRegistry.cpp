@@ -1,9 +1,17 @@
 #include "export/engine/ExportRegistry.h"
 
+#include "export/engine/ClipboardWriter.h"
 #include "export/engine/CsvWriter.h"
+#include "export/engine/DbfWriter.h"
 #include "export/engine/DifWriter.h"
 #include "export/engine/FixedWidthTextWriter.h"
+#include "export/engine/HtmlWriter.h"
+#include "export/engine/LatexWriter.h"
+#include "export/engine/RtfWriter.h"
+#include "export/engine/SqlWriter.h"
 #include "export/engine/SylkWriter.h"
+#include "export/engine/WordWriter.h"
+#include "export/engine/XmlPacketWriter.h"
 
 #include <algorithm>
 
@@ -51,6 +59,14 @@ ExportRegistry::ExportRegistry() {
     add<CsvWriter>();
     add<DifWriter>();
     add<SylkWriter>();
+    add<WordWriter>();
+    add<RtfWriter>();
+    add<HtmlWriter>();
+    add<XmlPacketWriter>();
+    add<DbfWriter>();
+    add<SqlWriter>();
+    add<LatexWriter>();
+    add<ClipboardWriter>();
     // Offered in number order, whatever the order of the lines above.
     std::sort(m_kinds.begin(), m_kinds.end(),
               [](const ExportKind& a, const ExportKind& b) { return a.kindNumber < b.kindNumber; });

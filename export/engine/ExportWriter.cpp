@@ -15,6 +15,10 @@ ExportWriter::ExportWriter(QObject* parent) : QObject(parent) {}
 
 ExportWriter::~ExportWriter() = default;
 
+void ExportWriter::saveOptions(IniFile&) const {}
+
+void ExportWriter::loadOptions(const IniFile&) {}
+
 bool ExportWriter::execute() {
     return doExecute(nullptr);
 }

@@ -16,6 +16,7 @@ class QIODevice;
 
 namespace ks {
 
+class IniFile;
 class ExportOutput;
 
 // The base of every export writer: the settings all formats share, how a value becomes text, which
@@ -33,6 +34,10 @@ public:
     ~ExportWriter() override;
 
     virtual const ExportWriterDescriptor& descriptor() const = 0;
+    // The writer's own options in the export options file (a section of its own); a key that is
+    // missing or unreadable keeps the current value.
+    virtual void saveOptions(IniFile& ini) const;
+    virtual void loadOptions(const IniFile& ini);
 
     // Settings
     ExportValueFormats& formats() { return m_formats; }

@@ -26,8 +26,8 @@ using ExportKindSet = std::set<ExportKindNumber>;
 ExportKindSet allExportKinds();
 
 // A page of the export window that edits settings of one writer alone, shown beside the common
-// pages. The writers so far have none: the program fixes their own settings.
-enum class ExportOptionsPage { None };
+// pages.
+enum class ExportOptionsPage { None, Html, Sql, Rtf, Xml };
 
 // What a writer writes and what it can do, as the writer declares it. The registry, the export
 // window and kestrum-tool go by this, never by the kind number.

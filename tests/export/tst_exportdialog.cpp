@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -135,13 +136,14 @@ private slots:
                                                ExportKindNumber::Sylk, ExportKindNumber::Clipboard};
         show([&](ExportDialog& frm) {
             QStringList captions;
-            for (QRadioButton* rb : frm.findChildren<QRadioButton*>())
+            for (QRadioButton* rb : child<QGroupBox>(frm, "rgExportType")->findChildren<QRadioButton*>())
                 captions << rb->text();
-            QCOMPARE(captions, (QStringList{"Text file", "CSV file", "DIFF file", "SYLK file"}));
-            QVERIFY(child<QRadioButton>(frm, "rbExportType4")->isChecked());
+            QCOMPARE(captions, (QStringList{"MS Word", "Text file", "CSV file", "DIFF file", "SYLK file",
+                                            "Windows Clipboard"}));
+            QVERIFY(child<QRadioButton>(frm, "rbExportType1")->isChecked());
             auto* fileName = child<QLineEdit>(frm, "edtFileName");
             auto* start = child<QPushButton>(frm, "btnStart");
-            QCOMPARE(fileName->text(), QStringLiteral("KestrumExport.txt"));
+            QCOMPARE(fileName->text(), QStringLiteral("KestrumExport.doc"));
             chooseKind(frm, QStringLiteral("DIFF file"));
             QCOMPARE(fileName->text(), QStringLiteral("KestrumExport.dif"));
             fileName->setText(QStringLiteral("  "));
@@ -152,10 +154,10 @@ private slots:
             child<QPushButton>(frm, "btnSelect")->click();
             QCOMPARE(fileName->text(), m_table->path(QStringLiteral("chosen.dif")));
             QVERIFY(start->isEnabled());
-            // The text kinds show every common page.
+            // The text kinds show every common page and no format's own page.
             auto* pages = child<QTabWidget>(frm, "pcExport");
             for (int i = 0; i < pages->count(); ++i)
-                QVERIFY(pages->isTabVisible(i));
+                QCOMPARE(pages->isTabVisible(i), i < 5);
         });
     }
 
@@ -244,6 +246,7 @@ private slots:
             lines << QStringLiteral("From the owner");
         };
         show([&](ExportDialog& frm) {
+            chooseKind(frm, QStringLiteral("Text file"));
             auto* header = child<QPlainTextEdit>(frm, "memHeader");
             QCOMPARE(header->toPlainText(), QStringLiteral("From the owner"));
             header->setPlainText(QStringLiteral("Top one\nTop two"));
@@ -313,6 +316,37 @@ private slots:
         });
     }
 
+    // A format's own page shows only for its kind, reaches its writer, and comes back from the
+    // options file in the next showing.
+    void formatPageReachesItsWriterAndComesBack() {
+        const QString cfg = m_table->path(QStringLiteral("auto.cfg"));
+        m_dialog->settings().saveFileName = cfg;
+        m_dialog->settings().autoLoadOptions = true;
+        m_dialog->settings().autoSaveOptions = true;
+        m_dialog->settings().saveOptions = ExportOptionsGroup::ExportKind | ExportOptionsGroup::WriterOptions;
+        m_dialog->settings().fileName = m_table->path(QStringLiteral("people"));
+        m_dialog->settings().showFile = false;
+        show([&](ExportDialog& frm) {
+            auto* pages = child<QTabWidget>(frm, "pcExport");
+            QVERIFY(pages->isTabVisible(pages->indexOf(child<QWidget>(frm, "tsRTF"))));
+            chooseKind(frm, QStringLiteral("SQL"));
+            QVERIFY(!pages->isTabVisible(pages->indexOf(child<QWidget>(frm, "tsRTF"))));
+            QVERIFY(pages->isTabVisible(pages->indexOf(child<QWidget>(frm, "tsSQL"))));
+            child<QCheckBox>(frm, "chCreateTable")->setChecked(true);
+            child<QLineEdit>(frm, "edTableName")->setText(QStringLiteral("People"));
+            child<QLineEdit>(frm, "edNullString")->setText(QStringLiteral("''"));
+            child<QPushButton>(frm, "btnStart")->click();
+        });
+        const QByteArray sql = kstest::readFile(m_table->path(QStringLiteral("people.sql")));
+        QVERIFY2(sql.startsWith("CREATE TABLE People("), sql.constData());
+        QVERIFY(sql.contains(",'',"));
+        show([&](ExportDialog& frm) {
+            QVERIFY(child<QRadioButton>(frm, "rbExportType11")->isChecked());
+            QCOMPARE(child<QLineEdit>(frm, "edTableName")->text(), QStringLiteral("People"));
+            QCOMPARE(child<QLineEdit>(frm, "edNullString")->text(), QStringLiteral("''"));
+        });
+    }
+
     void damagedOrMissingOptionsLoadDefaults() {
         const QString cfg = m_table->path(QStringLiteral("damaged.cfg"));
         QFile f(cfg);
@@ -328,8 +362,8 @@ private slots:
                                            ExportOptionsGroup::Fields;
         m_dialog->settings().fileName = QStringLiteral("KestrumExport");
         show([&](ExportDialog& frm) {
-            QVERIFY(child<QRadioButton>(frm, "rbExportType4")->isChecked());
-            QCOMPARE(child<QLineEdit>(frm, "edtFileName")->text(), QStringLiteral("KestrumExport.txt"));
+            QVERIFY(child<QRadioButton>(frm, "rbExportType1")->isChecked()); // the first entry
+            QCOMPARE(child<QLineEdit>(frm, "edtFileName")->text(), QStringLiteral("KestrumExport.doc"));
             QVERIFY(!child<QCheckBox>(frm, "chkOpenFile")->isChecked());
             QCOMPARE(child<QLineEdit>(frm, "edtInteger")->text(), QStringLiteral("00"));
             QCOMPARE(child<QLineEdit>(frm, "edtFloat")->text(), QStringLiteral("#,###,##0.00"));

@@ -21,44 +21,12 @@
 
 using namespace ks;
 using kstest::ExportTestTable;
+using kstest::matchesReference;
 
 namespace {
 
 const QStringList kAllFields{"Name",  "Notes", "Active", "Qty",   "Id",
                              "Price", "Cost",  "Born",   "Alarm", "Stamp"};
-
-// Compares with a reviewed reference file. A missing or different reference fails; the actual
-// bytes go next to the test executable (name.actual) for review, never into the fixtures.
-bool matchesReference(const QByteArray& actual, const QString& name, QString* why) {
-    const QString path = kstest::fixturePath(QStringLiteral("export/") + name);
-    QFile actualFile(QDir::current().filePath(name + QStringLiteral(".actual")));
-    QFile ref(path);
-    if (!ref.open(QIODevice::ReadOnly)) {
-        if (actualFile.open(QIODevice::WriteOnly))
-            actualFile.write(actual);
-        *why =
-            QStringLiteral("missing reference file %1 (output left in %2)").arg(path, actualFile.fileName());
-        return false;
-    }
-    const QByteArray expected = ref.readAll();
-    if (expected == actual)
-        return true;
-    if (actualFile.open(QIODevice::WriteOnly))
-        actualFile.write(actual);
-    const QList<QByteArray> e = expected.split('\n'), a = actual.split('\n');
-    for (int i = 0; i < qMax(e.size(), a.size()); ++i) {
-        const QByteArray el = e.value(i), al = a.value(i);
-        if (el != al) {
-            *why = QStringLiteral("%1 differs at line %2:\n expected: %3\n actual:   %4\n(output in %5)")
-                       .arg(name)
-                       .arg(i + 1)
-                       .arg(QString::fromUtf8(el.toPercentEncoding(" ;,\"$.:/-'()")),
-                            QString::fromUtf8(al.toPercentEncoding(" ;,\"$.:/-'()")), actualFile.fileName());
-            break;
-        }
-    }
-    return false;
-}
 
 // A writer of a format that has no room for memo text.
 class NoMemoWriter : public ExportWriter {
@@ -508,9 +476,11 @@ private slots:
             QCOMPARE(reg.kindByName(k->name), k);
             QCOMPARE(reg.kind(int(k->kindNumber)), k);
         }
-        QCOMPARE(offered, (QStringList{"Text file", "CSV file", "DIFF file", "SYLK file"}));
+        QCOMPARE(offered, (QStringList{"MS Word", "RTF", "HTML", "Text file", "XML", "DBF", "CSV file",
+                                       "DIFF file", "SYLK file", "LaTeX", "SQL", "Windows Clipboard"}));
         QCOMPARE(reg.kindByName(QStringLiteral("SYLK"))->extension, QStringLiteral("slk"));
-        QCOMPARE(reg.kind(ExportKindNumber::Xml), nullptr);
+        QCOMPARE(reg.kindByName(QStringLiteral("doc"))->extension, QStringLiteral("doc"));
+        QCOMPARE(reg.kind(ExportKindNumber::Excel), nullptr);
         QCOMPARE(reg.kind(13), nullptr);
         QCOMPARE(ExportRegistry::captionOf(ExportKindNumber::Xml), QStringLiteral("XML"));
         QCOMPARE(ExportRegistry::captionOf(5), QStringLiteral("XML"));

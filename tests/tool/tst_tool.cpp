@@ -88,11 +88,12 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         const QString book = path("book");
-        QTest::newRow("unknown kind") << QStringList{"--dir", book, "export", "--kind", "xls", "--out", "x"}
-                                      << 2 << "unknown kind 'xls'; the kinds are: txt csv dif sylk";
+        QTest::newRow("unknown kind")
+            << QStringList{"--dir", book, "export", "--kind", "xls", "--out", "x"} << 2
+            << "unknown kind 'xls'; the kinds are: doc rtf html txt xml dbf csv dif sylk latex sql";
         QTest::newRow("clipboard is no file")
             << QStringList{"--dir", book, "export", "--kind", "clipboard", "--out", "x"} << 2
-            << "unknown kind 'clipboard'";
+            << "the kind 'clipboard' is not available without a desktop session";
         QTest::newRow("no out") << QStringList{"--dir", book, "export", "--kind", "csv"} << 2
                                 << "--out FILE is needed";
         QTest::newRow("unknown option")
@@ -129,7 +130,7 @@ private slots:
         const ProcessResult r = tool({"--help"});
         QCOMPARE(r.status, 0);
         for (const char* option : {"--dir DIR", "export --kind KIND --out FILE", "--options FILE.cfg",
-                                   "--category NAME", "--no-captions", "txt csv dif sylk"})
+                                   "--category NAME", "--no-captions", "txt xml dbf csv dif sylk latex sql"})
             QVERIFY2(r.out.contains(QLatin1String(option)), option);
     }
 };

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "export/engine/ExportWriter.h"
+
+#include <functional>
+
+namespace ks {
+
+// Puts the records on the clipboard as plain text, as separated values or as right-aligned
+// columns. The text is collected and put there once, at the end (or at a stop).
+class ClipboardWriter : public ExportWriter {
+    Q_OBJECT
+public:
+    enum class Form { Separated, Fixed };
+    struct Options {
+        Form form = Form::Separated;
+        QChar separator = QLatin1Char(',');
+        int spacing = 2; // blanks added to every column width of the fixed form
+    };
+
+    explicit ClipboardWriter(QObject* parent = nullptr);
+
+    const ExportWriterDescriptor& descriptor() const override;
+    void saveOptions(IniFile& ini) const override;
+    void loadOptions(const IniFile& ini) override;
+
+    Options& options() { return m_options; }
+    const Options& options() const { return m_options; }
+
+    // Where the text goes; by default the desktop's clipboard, which a program without a desktop
+    // session does not have (an ExportError then).
+    using TextSink = std::function<void(const QString& text)>;
+    void setTextSink(TextSink sink) { m_sink = std::move(sink); }
+    static void putOnDesktopClipboard(const QString& text);
+
+protected:
+    bool doExecute(QIODevice* device) override;
+    bool writeData(ExportOutput& out) override;
+    void writeEnd(ExportOutput& out) override;
+
+private:
+    QString recordLine(const QVector<int>& widths);
+
+    Options m_options;
+    TextSink m_sink;
+    QString m_text;
+};
+
+} // namespace ks
