@@ -229,7 +229,7 @@ private slots:
         for (const DisplayItem& item : notes.pages.first().items)
             if (!item.text.isEmpty())
                 shown << item.text;
-        QCOMPARE(shown.mid(4, 9), (QStringList{"Business or Last Name", "First Name", "Notes", "Home",
+        QCOMPARE(shown.mid(2, 9), (QStringList{"Business or Last Name", "First Name", "Notes", "Home",
                                                "Adams", "Ed", "Work", "Baker", "Young"}));
     }
 };
