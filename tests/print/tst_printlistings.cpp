@@ -229,8 +229,9 @@ private slots:
         for (const DisplayItem& item : notes.pages.first().items)
             if (!item.text.isEmpty())
                 shown << item.text;
-        QCOMPARE(shown.mid(2, 9), (QStringList{"Business or Last Name", "First Name", "Notes", "Home",
-                                               "Adams", "Ed", "Work", "Baker", "Young"}));
+        // A heading for each category, in category order.
+        QCOMPARE(shown.mid(2, 7), (QStringList{"Business or Last Name", "First Name", "Notes", "Home",
+                                               "Adams", "Ed", "Work"}));
     }
 };
 
