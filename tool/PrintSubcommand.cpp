@@ -26,13 +26,15 @@ namespace {
 void sendToPrinter(const QString& pdf, const QString& printer, const QString& title) {
     const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
     if (lp.isEmpty())
-        throw ToolError(ExitStatus::Failed,
-                        QStringLiteral("Cannot print: the CUPS command \"lp\" is not installed (cups-client)."));
+        throw ToolError(
+            ExitStatus::Failed,
+            QStringLiteral("Cannot print: the CUPS command \"lp\" is not installed (cups-client)."));
     QProcess p;
     p.start(lp, {QStringLiteral("-d"), printer, QStringLiteral("-t"), title, pdf});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw ToolError(ExitStatus::Failed, QStringLiteral("The printer \"%1\" did not take the job: %2")
-                                                .arg(printer, QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+        throw ToolError(ExitStatus::Failed,
+                        QStringLiteral("The printer \"%1\" did not take the job: %2")
+                            .arg(printer, QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
 }
 
 void runPrint(const ToolArgs& args) {
@@ -42,7 +44,8 @@ void runPrint(const ToolArgs& args) {
     const QString pdf = args.value(QStringLiteral("pdf"));
     const QString printer = args.value(QStringLiteral("printer"));
     if (pdf.isEmpty() == printer.isEmpty())
-        throw ToolError(ExitStatus::Usage, QStringLiteral("print: give either --pdf FILE or --printer NAME."));
+        throw ToolError(ExitStatus::Usage,
+                        QStringLiteral("print: give either --pdf FILE or --printer NAME."));
 
     Listing listing = Listing::Addresses;
     ReportLayout layout;
@@ -51,8 +54,9 @@ void runPrint(const ToolArgs& args) {
     if (labels) {
         what = args.value(QStringLiteral("labels"));
         if (!LabelStyles::list().contains(what))
-            throw ToolError(ExitStatus::Failed, QStringLiteral("There is no label style \"%1\"; the styles are: %2.")
-                                                    .arg(what, LabelStyles::list().join(QStringLiteral(", "))));
+            throw ToolError(ExitStatus::Failed,
+                            QStringLiteral("There is no label style \"%1\"; the styles are: %2.")
+                                .arg(what, LabelStyles::list().join(QStringLiteral(", "))));
         if (!LabelStyles::load(what, layout, &error))
             throw ToolError(ExitStatus::Failed, error);
     } else {
@@ -75,8 +79,9 @@ void runPrint(const ToolArgs& args) {
     if (args.has(QStringLiteral("category"))) {
         const QString category = args.value(QStringLiteral("category"));
         if (!cursor.table()->distinctValues(Contact::Category).contains(category))
-            throw ToolError(ExitStatus::Failed,
-                            QStringLiteral("There is no category \"%1\" in the contact table.").arg(category));
+            throw ToolError(
+                ExitStatus::Failed,
+                QStringLiteral("There is no category \"%1\" in the contact table.").arg(category));
         cursor.setFilter(Filter::equals(Contact::Category, category));
         cursor.setFiltered(true);
     }
@@ -111,14 +116,18 @@ ToolCommand printCommand() {
          QStringLiteral("a listing: addresses, address-listing, condensed or notes")},
         {QStringLiteral("labels"), QStringLiteral("STYLE"),
          QStringLiteral("a label style of Templates/Labels (its file name without .rtm)")},
-        {QStringLiteral("pdf"), QStringLiteral("FILE"), QStringLiteral("the PDF file to write (created or replaced)")},
-        {QStringLiteral("printer"), QStringLiteral("NAME"), QStringLiteral("a CUPS printer to send the pages to")},
-        {QStringLiteral("category"), QStringLiteral("NAME"), QStringLiteral("only the contacts of this category")},
+        {QStringLiteral("pdf"), QStringLiteral("FILE"),
+         QStringLiteral("the PDF file to write (created or replaced)")},
+        {QStringLiteral("printer"), QStringLiteral("NAME"),
+         QStringLiteral("a CUPS printer to send the pages to")},
+        {QStringLiteral("category"), QStringLiteral("NAME"),
+         QStringLiteral("only the contacts of this category")},
     };
-    c.notes = {QStringLiteral("Give --report or --labels, and --pdf or --printer. The pages are those the preview"),
-               QStringLiteral("shows; listings by category print in category order, the others and labels in the"),
-               QStringLiteral("order of last name, first name and home phone."),
-               QStringLiteral("Prints one line: how many contacts on how many pages, and where to.")};
+    c.notes = {
+        QStringLiteral("Give --report or --labels, and --pdf or --printer. The pages are those the preview"),
+        QStringLiteral("shows; listings by category print in category order, the others and labels in the"),
+        QStringLiteral("order of last name, first name and home phone."),
+        QStringLiteral("Prints one line: how many contacts on how many pages, and where to.")};
     c.run = runPrint;
     return c;
 }

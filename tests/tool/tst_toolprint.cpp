@@ -41,12 +41,15 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("cards") << QStringList{"--report", "addresses"}
-                               << QStringList{"Kestrum - Address Listing", "Primary Contact:", "Eva Berg", "Page"};
+                               << QStringList{"Kestrum - Address Listing", "Primary Contact:", "Eva Berg",
+                                              "Page"};
         QTest::newRow("condensed") << QStringList{"--report", "condensed"}
-                                   << QStringList{"Kestrum - Address Listing (condensed)", "Adams", "Page 1 of 1"};
+                                   << QStringList{"Kestrum - Address Listing (condensed)", "Adams",
+                                                  "Page 1 of 1"};
         QTest::newRow("by category") << QStringList{"--report", "address-listing", "--category", "Work"}
                                      << QStringList{"By Category with Notes", "Nordwind Ltd", "Young"};
-        QTest::newRow("notes") << QStringList{"--report", "notes"} << QStringList{"Kestrum - Note Listing", "Home"};
+        QTest::newRow("notes") << QStringList{"--report", "notes"}
+                               << QStringList{"Kestrum - Note Listing", "Home"};
         QTest::newRow("labels") << QStringList{"--labels", "Letter 30 per sheet 1 x 2⅝ in (5160, 8160)"}
                                 << QStringList{"Eva Berg Nordwind Ltd", "El Paso ,"};
     }
@@ -66,7 +69,8 @@ private slots:
     }
 
     void refusesWhatItCannotPrint() {
-        tool({"print", "--report", "bogus", "--pdf", path("x.pdf")}).verifyToolError(2, "unknown report 'bogus'");
+        tool({"print", "--report", "bogus", "--pdf", path("x.pdf")})
+            .verifyToolError(2, "unknown report 'bogus'");
         tool({"print", "--report", "notes"}).verifyToolError(2, "--pdf FILE or --printer NAME");
         tool({"print", "--labels", "No Such Sheet", "--pdf", path("x.pdf")})
             .verifyToolError(1, "There is no label style \"No Such Sheet\"");
