@@ -19,7 +19,8 @@ PrintFeatures::PrintFeatures(MainWindow& main, SearchDialog* search)
     commands.setHandler(Command::PrintAddresses, [&print] { print.printListing(Listing::Addresses); });
     commands.setHandler(Command::PrintSelected, [&print] { print.printListing(Listing::Addresses, true); });
     commands.setHandler(Command::ReportByCategory, [&print] { print.printListing(Listing::AddressListing); });
-    commands.setHandler(Command::ReportCondensed, [&print] { print.printListing(Listing::CondensedListing); });
+    commands.setHandler(Command::ReportCondensed,
+                        [&print] { print.printListing(Listing::CondensedListing); });
     commands.setHandler(Command::ReportNamesNotes, [&print] { print.printListing(Listing::NotesListing); });
     if (search)
         search->setAddressListingHandler([&print](const MatchList& matches) {

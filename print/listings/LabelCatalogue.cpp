@@ -39,8 +39,9 @@ void readPaperSizes(const QString& file, QHash<QString, QSizeF>& sizes) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("Paper-size")) {
             const auto a = xml.attributes();
-            sizes.insert(a.value(QLatin1String("id")).toString(),
-                         QSizeF(toMm(a.value(QLatin1String("width"))), toMm(a.value(QLatin1String("height")))));
+            sizes.insert(
+                a.value(QLatin1String("id")).toString(),
+                QSizeF(toMm(a.value(QLatin1String("width"))), toMm(a.value(QLatin1String("height")))));
         }
     }
 }
@@ -68,9 +69,9 @@ void readTemplates(const QString& file, const QHash<QString, QSizeF>& papers, QV
             p.description = a.value(QLatin1String("_description")).toString();
             current->equivalentOf = a.value(QLatin1String("equiv")).toString();
             const QString size = a.value(QLatin1String("size")).toString();
-            p.paper = size == QLatin1String("Other")
-                          ? QSizeF(toMm(a.value(QLatin1String("width"))), toMm(a.value(QLatin1String("height"))))
-                          : papers.value(size);
+            p.paper = size == QLatin1String("Other") ? QSizeF(toMm(a.value(QLatin1String("width"))),
+                                                              toMm(a.value(QLatin1String("height"))))
+                                                     : papers.value(size);
         } else if (current && name == QLatin1String("Label-rectangle")) {
             current->rectangle = true;
             current->product.label =
@@ -111,7 +112,8 @@ QString LabelProduct::displayName() const {
 namespace LabelCatalogue {
 
 QString folder() {
-    return QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("libglabels-3.0/templates"),
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                  QStringLiteral("libglabels-3.0/templates"),
                                   QStandardPaths::LocateDirectory);
 }
 
@@ -120,7 +122,8 @@ bool read(const QString& dir, QVector<LabelProduct>& products, QString* error) {
     const QStringList files = d.entryList({QStringLiteral("*-templates.xml")}, QDir::Files, QDir::Name);
     if (!d.exists() || files.isEmpty()) {
         if (error)
-            *error = QStringLiteral("There are no label templates in \"%1\".").arg(QDir::toNativeSeparators(dir));
+            *error =
+                QStringLiteral("There are no label templates in \"%1\".").arg(QDir::toNativeSeparators(dir));
         return false;
     }
     QHash<QString, QSizeF> papers;

@@ -14,11 +14,11 @@ struct LabelProduct {
     QString description;
     QSizeF paper;
     QSizeF label;
-    int across = 1, down = 1;         // labels per row and per column
-    double left = 0, top = 0;         // the first label's corner
-    double pitchX = 0, pitchY = 0;    // from one label to the next
-    double margin = 0;                // the space the product keeps free inside each label
-    QString displayName() const;      // "Avery 5160: Address Labels (30 per sheet, 66.7 x 25.4 mm)"
+    int across = 1, down = 1;      // labels per row and per column
+    double left = 0, top = 0;      // the first label's corner
+    double pitchX = 0, pitchY = 0; // from one label to the next
+    double margin = 0;             // the space the product keeps free inside each label
+    QString displayName() const;   // "Avery 5160: Address Labels (30 per sheet, 66.7 x 25.4 mm)"
 };
 
 namespace LabelCatalogue {

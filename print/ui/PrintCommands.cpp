@@ -83,7 +83,8 @@ void PrintCommands::printListing(Listing listing, bool selectedOnly) {
     runInFrame(selectedOnly, ListingReports::orderFields(listing), [&] {
         Cursor& cursor = *m_data.contacts();
         PrintJob job;
-        job.title = listing == Listing::Addresses ? QStringLiteral("Addresses") : ListingReports::layoutName(listing);
+        job.title =
+            listing == Listing::Addresses ? QStringLiteral("Addresses") : ListingReports::layoutName(listing);
         job.layout = layout;
         if (listing == Listing::Addresses)
             job.source = AddressCardListing::tableSource(cursor);

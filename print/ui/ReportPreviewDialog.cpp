@@ -40,8 +40,8 @@ ReportPreviewDialog::PrinterChooser& chooser() {
 
 // Zoom entries: a factor, or 0 for whole page and -1 for page width.
 const std::pair<const char*, double> kZooms[] = {{"Whole Page", 0}, {"Page Width", -1}, {"50 %", 0.5},
-                                                 {"75 %", 0.75},      {"100 %", 1},         {"150 %", 1.5},
-                                                 {"200 %", 2},        {"400 %", 4}};
+                                                 {"75 %", 0.75},    {"100 %", 1},       {"150 %", 1.5},
+                                                 {"200 %", 2},      {"400 %", 4}};
 
 QToolButton* navButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip) {
     auto* b = new QToolButton(parent);
@@ -58,7 +58,8 @@ void ReportPreviewDialog::setPrinterChooser(PrinterChooser c) {
     chooser() = std::move(c);
 }
 
-ReportPreviewDialog::ReportPreviewDialog(PrintJob job, QWidget* parent) : QDialog(parent), m_job(std::move(job)) {
+ReportPreviewDialog::ReportPreviewDialog(PrintJob job, QWidget* parent)
+    : QDialog(parent), m_job(std::move(job)) {
     setObjectName(QStringLiteral("ppViewer"));
     setWindowTitle(m_job.title.isEmpty() ? QStringLiteral("Print Preview")
                                          : QStringLiteral("Print Preview - %1").arg(m_job.title));
@@ -100,7 +101,8 @@ void ReportPreviewDialog::buildUi() {
     m_save->setObjectName(QStringLiteral("btnSavePdf"));
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("btnClose"));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_prior, m_pageBox, m_pageCount, m_next, m_last})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_first, m_prior, m_pageBox, m_pageCount, m_next, m_last})
         bar->addWidget(w);
     bar->addSpacing(16);
     bar->addWidget(new QLabel(QStringLiteral("Zoom:"), this));
@@ -256,7 +258,8 @@ bool ReportPreviewDialog::printTo(QPrinter& printer) {
         ok = painter.end() && ok;
     }
     if (!ok || printer.printerState() == QPrinter::Error) {
-        const QString where = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        const QString where =
+            printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
         Prompt::current().error(QStringLiteral("The pages could not be printed on \"%1\".").arg(where));
         return false;
     }
@@ -274,7 +277,8 @@ void ReportPreviewDialog::printClicked() {
 
 void ReportPreviewDialog::saveClicked() {
     const QString name = Prompt::current().saveFileName(
-        QStringLiteral("Save as PDF"), QDir(programDirectory()).filePath(m_job.title + QStringLiteral(".pdf")),
+        QStringLiteral("Save as PDF"),
+        QDir(programDirectory()).filePath(m_job.title + QStringLiteral(".pdf")),
         QStringLiteral("PDF files (*.pdf)|*.pdf"), QStringLiteral("pdf"));
     if (!name.isEmpty())
         saveAsPdf(name);

@@ -219,7 +219,7 @@ private slots:
         for (const DisplayItem& item : sheet.pages.first().items)
             texts << item.text;
         QCOMPARE(texts, (QStringList{"Ed Adams", "Baker\nBoston , ", "Gus Young\nAnchorage , "}));
-        QCOMPARE(sheet.pages.first().items.at(1).box.left(), 74.612 + 4.0); // second column
+        QCOMPARE(sheet.pages.first().items.at(1).box.left(), layout.columnLefts.at(1) + 4.0); // second column
 
         c.setIndexFieldNames(ListingReports::orderFields(Listing::NotesListing));
         QVERIFY(ListingReports::loadLayout(Listing::NotesListing, layout, &error));
