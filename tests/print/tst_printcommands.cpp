@@ -72,9 +72,8 @@ private slots:
         cur().first();
         host = new FakeMainWindow(*g);
         print = std::make_unique<PrintCommands>(*g, *host, host->jobFrame(), nullptr);
-        print->setPreviewer([this](PrintJob job) {
-            printed << ReportLayouter::layoutAll(job.layout, *job.source);
-        });
+        print->setPreviewer(
+            [this](PrintJob job) { printed << ReportLayouter::layoutAll(job.layout, *job.source); });
         printed.clear();
     }
     void cleanup() {
@@ -87,10 +86,12 @@ private slots:
         QTest::addColumn<int>("listing");
         QTest::addColumn<bool>("selectedOnly");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("cards of the view") << int(Listing::Addresses) << false << QStringList{"Evans", "Clark", "Baker"};
-        QTest::newRow("cards of the selection") << int(Listing::Addresses) << true << QStringList{"Evans", "Baker"};
-        QTest::newRow("condensed by row key") << int(Listing::CondensedListing) << false
-                                              << QStringList{"Baker", "Clark", "Evans"};
+        QTest::newRow("cards of the view")
+            << int(Listing::Addresses) << false << QStringList{"Evans", "Clark", "Baker"};
+        QTest::newRow("cards of the selection")
+            << int(Listing::Addresses) << true << QStringList{"Evans", "Baker"};
+        QTest::newRow("condensed by row key")
+            << int(Listing::CondensedListing) << false << QStringList{"Baker", "Clark", "Evans"};
     }
 
     void listingsCoverTheirScopeAndGiveTheViewBack() {
@@ -114,9 +115,7 @@ private slots:
 
     void labelsIgnoreTheSelection() {
         host->selection = {idOf("Adams")};
-        print->setLabelDialog([this] {
-            QVERIFY(print->printLabelStyle(LabelStyles::list().first()));
-        });
+        print->setLabelDialog([this] { QVERIFY(print->printLabelStyle(LabelStyles::list().first())); });
         print->printLabels();
         QCOMPARE(printed.size(), 1);
         QCOMPARE(names(printed.first(), {"F"}).size(), people.size());
@@ -132,7 +131,8 @@ private slots:
         print->printListing(Listing::NotesListing);
         QVERIFY(printed.isEmpty());
         QCOMPARE(prompt->messages.size(), 1);
-        QVERIFY2(prompt->messages.first().contains(QStringLiteral("NotesListing.rtm")), qPrintable(prompt->messages.first()));
+        QVERIFY2(prompt->messages.first().contains(QStringLiteral("NotesListing.rtm")),
+                 qPrintable(prompt->messages.first()));
         QCOMPARE(viewState(), before);
     }
 
