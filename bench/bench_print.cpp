@@ -43,8 +43,8 @@ void barePdf(const QString& file, const ReportLayout& layout, Cursor& c,
     QPainter painter(&writer);
     painter.setFont(font);
     const double dpmm = writer.logicalDpiX() / 25.4;
-    const QVector<double> columns = layout.columnLefts.isEmpty() ? QVector<double>{layout.marginLeft}
-                                                                 : layout.columnLefts;
+    const QVector<double> columns =
+        layout.columnLefts.isEmpty() ? QVector<double>{layout.marginLeft} : layout.columnLefts;
     const double bottom = layout.pageSize().height() - layout.marginBottom - layout.pageFooter.height;
     double y = layout.marginTop;
     int column = 0;
@@ -129,8 +129,9 @@ int main(int argc, char** argv) {
             fieldBoxes << e.box;
             fieldIndexes << c.fieldIndex(e.field);
         }
-    const QFont fieldFont = fontOf(*std::find_if(condensed.detail.elements.begin(), condensed.detail.elements.end(),
-                                                 [](const ReportElement& e) { return e.kind == ElementKind::Field; }));
+    const QFont fieldFont =
+        fontOf(*std::find_if(condensed.detail.elements.begin(), condensed.detail.elements.end(),
+                             [](const ReportElement& e) { return e.kind == ElementKind::Field; }));
     const auto fieldTexts = [&] {
         QStringList t;
         for (int f : fieldIndexes)
@@ -155,15 +156,17 @@ int main(int argc, char** argv) {
     for (const QString& f : Contact::scanFieldNames())
         fields.insert(f, c.fieldIndex(f));
     const auto labelText = [&] {
-        return QStringList{addressBlock([&](const QString& f) { return c.asString(fields.value(f)); })
-                               .join(QLatin1Char('\n'))};
+        return QStringList{addressBlock([&](const QString& f) {
+                               return c.asString(fields.value(f));
+                           }).join(QLatin1Char('\n'))};
     };
     const double oursLabels = medianSeconds(1, [&] {
         auto source = LabelStyles::source(c);
         enginePdf(dir.filePath(QStringLiteral("labels.pdf")), labels, *source, c);
     });
     const double peerLabels = medianSeconds(1, [&] {
-        barePdf(dir.filePath(QStringLiteral("barelabels.pdf")), labels, c, labelText, {memo.box}, fontOf(memo));
+        barePdf(dir.filePath(QStringLiteral("barelabels.pdf")), labels, c, labelText, {memo.box},
+                fontOf(memo));
     });
     report(QStringLiteral("labels_30_per_sheet_pdf"), oursLabels, QStringLiteral("s"));
     report(QStringLiteral("bare_qpainter_labels_pdf"), peerLabels, QStringLiteral("s"));
@@ -192,8 +195,9 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     QProcess office;
-    office.start(soffice, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") +
-                                                             smallDir.filePath(QStringLiteral("lo-profile")),
+    office.start(soffice, {QStringLiteral("--headless"),
+                           QStringLiteral("-env:UserInstallation=file://") +
+                               smallDir.filePath(QStringLiteral("lo-profile")),
                            QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
                            smallDir.path(), csv});
     if (!office.waitForFinished(600000) || office.exitCode() != 0)

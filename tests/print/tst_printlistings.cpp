@@ -6,11 +6,14 @@
 #include "print/engine/TextMeasure.h"
 #include "print/listings/AddressBlock.h"
 #include "print/listings/AddressCardListing.h"
+#include "print/listings/LabelCatalogue.h"
 #include "print/listings/LabelStyles.h"
 #include "print/listings/ListingReports.h"
 #include "store/ContactSchema.h"
+#include "store/MatchList.h"
 #include "support/ContactFixtures.h"
 #include "support/ContactTable.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -45,6 +48,21 @@ double textEnd(const ReportElement& e) {
     TextMeasure measure;
     return e.box.left() + measure.width(e.font, e.text);
 }
+
+// A match list as the search dialog shows it: two leading columns, then grid columns by title.
+class Matches : public MatchList {
+public:
+    QStringList titles{"Matching Field", "Matching Value",      "Last Name",
+                       "First Name",     "Business Entry Flag", "Contact"};
+    QList<QStringList> rows;
+    int matchCount() const override { return int(rows.size()); }
+    int columnCount() const override { return int(titles.size()); }
+    QString columnTitle(int column) const override { return titles.at(column); }
+    QString columnField(int column) const override {
+        return column == 2 ? Contact::LastName : column == 3 ? Contact::FirstName : QString();
+    }
+    QString cell(int match, int column) const override { return rows.at(match).at(column); }
+};
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -163,6 +181,48 @@ private slots:
             QCOMPARE(first.text, QStringLiteral("Ann "));
             QCOMPARE(named(el, "qlblLastName").box.left(), textEnd(first) + 4 * kUnit);
         }
+    }
+
+    void matchListCardsFollowTheColumns() {
+        Matches m;
+        m.rows = {{"Last Name", "x", "Nordwind Ltd", "Eva Berg", "Y", "Tom Falk"},
+                  {"", "", "Lee", "Ann", "N", ""}};
+        auto source = AddressCardListing::matchListSource(m);
+        const ReportDocument doc = ReportLayouter::layoutAll(AddressCardListing::layout(), *source);
+        QStringList texts;
+        for (const DisplayItem& item : doc.pages.first().items)
+            texts << item.text;
+        for (const char* t : {"Nordwind Ltd", "Primary Contact:", "Eva Berg",
+                              "Secondary Contact:", "Tom Falk", "Ann ", "Lee", "Company:"})
+            QVERIFY2(texts.contains(QLatin1String(t)), t);
+    }
+
+    void catalogueProductsBecomeLabelStyles() {
+        QVector<LabelProduct> products;
+        QString error;
+        QVERIFY2(
+            LabelCatalogue::read(kstest::fixturePath(QStringLiteral("print/catalogue")), products, &error),
+            qPrintable(error));
+        QStringList parts;
+        for (const LabelProduct& p : products)
+            parts << p.brand + QLatin1Char(' ') + p.part;
+        // Round labels and sheets of two grids are left out; a product sold as another is listed.
+        QCOMPARE(parts, (QStringList{"Acme 100", "Acme 100/B", "Beta 7"}));
+        const LabelProduct& sheet = products.at(1);
+        QCOMPARE(sheet.displayName(),
+                 QStringLiteral("Acme 100/B: Address Labels (30 per sheet, 66.7 x 25.4 mm)"));
+        QCOMPARE(LabelCatalogue::styleName(sheet), QStringLiteral("Acme 100-B Address Labels"));
+        ReportLayout layout;
+        QVERIFY(LayoutFile::parse(LayoutFile::toJson(LabelCatalogue::styleLayout(sheet)), layout, &error));
+        QVERIFY(LabelStyles::isLabelLayout(layout));
+        QCOMPARE(layout.columnLefts.size(), 3);
+        QCOMPARE(layout.columnLefts.at(1), (0.15625 + 2.78125) * 25.4);
+        QCOMPARE(layout.detail.height, 25.4);
+        QCOMPARE(layout.marginTop, 12.7);
+        QCOMPARE(products.at(2).paper, QSizeF(100, 60));
+        QCOMPARE(products.at(2).label.width(), 90 * 25.4 / 72);
+        QVERIFY(!LabelCatalogue::read(QStringLiteral("/no/such/folder"), products, &error));
+        QVERIFY(error.contains(QStringLiteral("/no/such/folder")));
     }
 
     void shippedLayoutsLoad() {
