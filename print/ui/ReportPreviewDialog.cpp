@@ -221,8 +221,14 @@ void ReportPreviewDialog::renderPage() {
 
 void ReportPreviewDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    // Fitted zooms follow the window once its layout has placed the page area.
     if (m_zoom && m_zoom->currentData().toDouble() <= 0)
-        renderPage();
+        QTimer::singleShot(0, this, &ReportPreviewDialog::renderPage);
+}
+
+void ReportPreviewDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QTimer::singleShot(0, this, &ReportPreviewDialog::renderPage);
 }
 
 bool ReportPreviewDialog::saveAsPdf(const QString& fileName) {
