@@ -152,6 +152,7 @@ double ReportLayouter::place(const PreparedBand& band, const QVector<ReportEleme
         }
         case ElementKind::Memo:
             item.kind = DisplayItem::Kind::Memo;
+            item.wrap = e.wordWrap;
             item.text = elementText(band, elements, i);
             if (item.text.isEmpty())
                 continue;

@@ -13,9 +13,10 @@ struct DisplayItem {
     enum class Kind : quint8 { Text, Memo, Line, Rectangle, Picture, PageNumber, PageOfCount };
     Kind kind = Kind::Text;
     TextAlign align = TextAlign::Left;
-    int style = 0; // index into the document's styles
-    QRectF box;    // Line: from its top left to its bottom right corner
-    QString text;  // Text, Memo: what is drawn; Picture: the image file
+    bool wrap = false; // a memo broken at word ends as well as at its line breaks
+    int style = 0;     // index into the document's styles
+    QRectF box;        // Line: from its top left to its bottom right corner
+    QString text;      // Text, Memo: what is drawn; Picture: the image file
 };
 
 // Font, colours and pen of display items; items share them by index, which keeps a long listing's

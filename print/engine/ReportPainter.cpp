@@ -51,7 +51,7 @@ void ReportPainter::paint(QPainter& painter, int index) {
         default: {
             if (style.fill.isValid())
                 painter.fillRect(box, style.fill);
-            int flags = Qt::AlignTop;
+            int flags = Qt::AlignTop | (item.wrap ? Qt::TextWordWrap : 0);
             flags |= item.align == TextAlign::Center  ? Qt::AlignHCenter
                      : item.align == TextAlign::Right ? Qt::AlignRight
                                                       : Qt::AlignLeft;

@@ -23,4 +23,11 @@ QString DatasetReportSource::text(int field) const {
     return field < 0 ? QString() : m_dataset.asString(field);
 }
 
+QString DatasetReportSource::textOf(const QString& name) const {
+    auto it = m_indexes.find(name);
+    if (it == m_indexes.end())
+        it = m_indexes.insert(name, m_dataset.fieldIndex(name));
+    return text(*it);
+}
+
 } // namespace ks

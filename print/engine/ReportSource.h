@@ -2,6 +2,7 @@
 
 #include "print/engine/ReportLayout.h"
 
+#include <QHash>
 #include <QVector>
 #include <functional>
 
@@ -32,9 +33,14 @@ public:
     bool next() override;
     int fieldIndex(const QString& name) const override;
     QString text(int field) const override;
+    // A field's text by name, for sources that compose their details.
+    QString textOf(const QString& name) const;
+
+protected:
+    Dataset& m_dataset;
 
 private:
-    Dataset& m_dataset;
+    mutable QHash<QString, int> m_indexes;
 };
 
 // Records supplied by the program: `fetch` is asked for the first, then each next record, until it

@@ -215,33 +215,13 @@ void composeCard(QVector<ReportElement>& el, TextMeasure& measure, const CardVal
 
 namespace {
 
-class TableCards : public ReportSource {
+class TableCards : public DatasetReportSource {
 public:
-    explicit TableCards(Dataset& d) : m_dataset(d) {
-        for (const QString& f : Contact::scanFieldNames())
-            m_fields.insert(f, d.fieldIndex(f));
-    }
-    bool first() override {
-        m_dataset.first();
-        return !m_dataset.eof();
-    }
-    bool next() override {
-        m_dataset.next();
-        return !m_dataset.eof();
-    }
+    using DatasetReportSource::DatasetReportSource;
     bool composesDetail() const override { return true; }
     void composeDetail(QVector<ReportElement>& elements, TextMeasure& measure) override {
-        const CardValues values{[this](const QString& field) {
-                                    const int i = m_fields.value(field, -1);
-                                    return i < 0 ? QString() : m_dataset.asString(i);
-                                },
-                                false};
-        composeCard(elements, measure, values);
+        composeCard(elements, measure, {[this](const QString& field) { return textOf(field); }, false});
     }
-
-private:
-    Dataset& m_dataset;
-    QHash<QString, int> m_fields;
 };
 
 class MatchCards : public ReportSource {

@@ -23,20 +23,9 @@ QStringList layoutFiles() {
     return files;
 }
 
-class LabelSource : public ReportSource {
+class LabelSource : public DatasetReportSource {
 public:
-    explicit LabelSource(Dataset& d) : m_dataset(d) {
-        for (const QString& f : Contact::scanFieldNames())
-            m_fields.insert(f, d.fieldIndex(f));
-    }
-    bool first() override {
-        m_dataset.first();
-        return !m_dataset.eof();
-    }
-    bool next() override {
-        m_dataset.next();
-        return !m_dataset.eof();
-    }
+    using DatasetReportSource::DatasetReportSource;
     bool composesDetail() const override { return true; }
     void composeDetail(QVector<ReportElement>& elements, TextMeasure&) override {
         if (m_memo < 0 || m_memo >= elements.size() || elements.at(m_memo).name != MemoName) {
@@ -47,17 +36,12 @@ public:
         }
         if (m_memo < 0)
             return;
-        const QStringList lines = addressBlock([this](const QString& field) {
-            const int i = m_fields.value(field, -1);
-            return i < 0 ? QString() : m_dataset.asString(i);
-        });
+        const QStringList lines = addressBlock([this](const QString& field) { return textOf(field); });
         elements[m_memo].text = lines.join(QLatin1Char('\n'));
         elements[m_memo].field.clear();
     }
 
 private:
-    Dataset& m_dataset;
-    QHash<QString, int> m_fields;
     int m_memo = -1;
 };
 

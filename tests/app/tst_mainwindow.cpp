@@ -314,7 +314,7 @@ private slots:
             {"btnEdit", "&Edit", "Edit Contact", -1},
             {"btnRemove", "Remo&ve", "Remove Contact(s)", -1},
             {"btnDial", "D&ial", "Dial Contact", 1},
-            {"btnPrint", "Pri&nt", "Print", 0},
+            {"btnPrint", "Pri&nt", "Print", -1},
             {"btnSearch", "&Search", "Search", -1},
             {"btnImport", "&Import", "Import Contacts", -1},
             {"btnExport", "Ex&port", "Export Contacts", -1},
