@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/ContactFeatures.h"
 #include "app/MainWindow.h"
+#include "app/PrintFeatures.h"
 #include "app/SettingsKeys.h"
 #include "app/ShellFeatures.h"
 #include "app/ShutdownSignals.h"
@@ -113,6 +114,8 @@ void KestrumStartup::createLaterWindows() {
     m_main->commands().setHandler(Command::SetupDialing, [dialing] { dialing->setupDialing(); });
     // Last: the search dialog, which takes the grid's columns as they are now.
     contacts->createSearchDialog();
+    // The listings and labels, with the search dialog's address listing.
+    new PrintFeatures(*m_main, contacts->searchDialog()); // owned by the main window
 }
 
 int KestrumStartup::exec() {

@@ -59,6 +59,10 @@ private:
         int matchCount() const override { return model.matchCount(); }
         int columnCount() const override { return model.columnCount(); }
         QString columnTitle(int column) const override { return model.title(column); }
+        QString columnField(int column) const override {
+            return column >= 2 && column - 2 < model.columns().size() ? model.columns().at(column - 2).field
+                                                                      : QString();
+        }
         QString cell(int match, int column) const override { return model.cell(match, column); }
         const MatchTableModel& model;
     };

@@ -12,6 +12,8 @@ public:
     virtual int matchCount() const = 0;
     virtual int columnCount() const = 0;
     virtual QString columnTitle(int column) const = 0;
+    // The table field a column shows; empty when only its title is known.
+    virtual QString columnField(int) const { return QString(); }
     virtual QString cell(int match, int column) const = 0;
 };
 

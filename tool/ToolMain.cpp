@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <algorithm>
+#include <memory>
 
 namespace ks::tool {
 
@@ -156,11 +158,30 @@ ExitStatus run(const QStringList& args) {
 
 } // namespace
 
+// The offscreen platform's notes about the session (no runtime directory and the like) are no
+// concern of a command-line user; everything else still reaches stderr.
+QtMessageHandler defaultHandler = nullptr;
+void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    if (defaultHandler)
+        defaultHandler(type, context, message);
+}
+
 } // namespace ks::tool
 
 int main(int argc, char** argv) {
     using namespace ks::tool;
-    QCoreApplication app(argc, argv);
+    // Printing lays out text and so needs the font database of a GUI application; without a display
+    // it runs on the offscreen platform.
+    const bool printing =
+        std::any_of(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, "print") == 0; });
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (printing)
+        defaultHandler = qInstallMessageHandler(quietPlatformNotes);
+    std::unique_ptr<QCoreApplication> app = printing ? std::make_unique<QGuiApplication>(argc, argv)
+                                                     : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kestrum-tool"));
     ExitStatus status = ExitStatus::Ok;
     try {

@@ -316,7 +316,7 @@ private slots:
             {"btnEdit", "Edi&t", "Edit Contact", -1},
             {"btnRemove", "Remo&ve", "Remove Contact(s)", -1},
             {"btnDial", "Dia&l", "Dial Contact", 1},
-            {"btnPrint", "Pri&nt", "Print", 0},
+            {"btnPrint", "Pri&nt", "Print", -1},
             {"btnSearch", "&Search", "Search", -1},
             {"btnImport", "&Import", "Import Contacts", -1},
             {"btnExport", "Expo&rt", "Export Contacts", -1},

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QPushButton;
+
+namespace ks {
+
+// "Label Printing": the label styles of Templates/Labels, one of which prints over the current view.
+class LabelPrintDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit LabelPrintDialog(QWidget* parent = nullptr);
+
+    void setPrintHandler(std::function<void(const QString& style)> handler) { m_print = std::move(handler); }
+    // Lists the styles again (done each time the dialog shows).
+    void fillStyles();
+    QString selectedStyle() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void printClicked();
+    void catalogueClicked();
+
+    QComboBox* m_styles = nullptr;
+    std::function<void(const QString&)> m_print;
+};
+
+} // namespace ks

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "print/listings/ListingReports.h"
+#include "print/listings/PrintJob.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace ks {
+
+class ContactStore;
+class JobFrame;
+class MatchList;
+class ViewHost;
+
+// The print menu's listings and labels, each run inside the job frame: the grid comes back with the
+// same category, order, current record and selection.
+class PrintCommands {
+public:
+    PrintCommands(ContactStore& data, ViewHost& view, JobFrame& frame, QWidget* parent);
+
+    // "&Addresses" (current view) or "Addresses for &Selected Records", and the three layouts.
+    void printListing(Listing listing, bool selectedOnly = false);
+    // "&Labels": the label dialog over the current view.
+    void printLabels();
+    // The search dialog's "&Addresses": cards for the matches, in the match list's order.
+    void printMatches(const MatchList& matches);
+    // The label dialog's "Print" for one style; false after showing why it can't.
+    bool printLabelStyle(const QString& style);
+
+    // How a job is shown: the preview window unless replaced (tests).
+    using Previewer = std::function<void(PrintJob)>;
+    void setPreviewer(Previewer previewer) { m_previewer = std::move(previewer); }
+    // The main window's restoreView, which shows the restored selection in one pass.
+    void setRestoreView(std::function<void()> restoreView) { m_restoreView = std::move(restoreView); }
+    // How "&Labels" shows its dialog: the label dialog unless replaced (tests).
+    void setLabelDialog(std::function<void()> show) { m_labelDialog = std::move(show); }
+
+private:
+    void runInFrame(bool markSelection, const QString& order, const std::function<void()>& job);
+    void preview(PrintJob job);
+
+    ContactStore& m_data;
+    ViewHost& m_view;
+    JobFrame& m_frame;
+    QWidget* m_parent;
+    Previewer m_previewer;
+    std::function<void()> m_restoreView;
+    std::function<void()> m_labelDialog;
+};
+
+} // namespace ks

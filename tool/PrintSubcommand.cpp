@@ -1,0 +1,139 @@
+// kestrum-tool print: the address listings and label sheets, written to a PDF file or sent to a
+// printer without a window.
+#include "tool/ToolCommand.h"
+
+#include "print/engine/ReportLayouter.h"
+#include "print/engine/ReportPainter.h"
+#include "print/listings/AddressCardListing.h"
+#include "print/listings/LabelStyles.h"
+#include "print/listings/ListingReports.h"
+#include "store/ContactSchema.h"
+#include "store/engine/Connection.h"
+#include "store/engine/Cursor.h"
+#include "store/engine/Table.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace ks::tool {
+
+namespace {
+
+// Hands the PDF to CUPS; a printer that refuses the job fails the command.
+void sendToPrinter(const QString& pdf, const QString& printer, const QString& title) {
+    const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
+    if (lp.isEmpty())
+        throw ToolError(
+            ExitStatus::Failed,
+            QStringLiteral("Cannot print: the CUPS command \"lp\" is not installed (cups-client)."));
+    QProcess p;
+    p.start(lp, {QStringLiteral("-d"), printer, QStringLiteral("-t"), title, pdf});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw ToolError(ExitStatus::Failed,
+                        QStringLiteral("The printer \"%1\" did not take the job: %2")
+                            .arg(printer, QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+}
+
+void runPrint(const ToolArgs& args) {
+    const bool labels = args.has(QStringLiteral("labels"));
+    if (labels == args.has(QStringLiteral("report")))
+        throw ToolError(ExitStatus::Usage, QStringLiteral("print: give either --report or --labels."));
+    const QString pdf = args.value(QStringLiteral("pdf"));
+    const QString printer = args.value(QStringLiteral("printer"));
+    if (pdf.isEmpty() == printer.isEmpty())
+        throw ToolError(ExitStatus::Usage,
+                        QStringLiteral("print: give either --pdf FILE or --printer NAME."));
+
+    Listing listing = Listing::Addresses;
+    ReportLayout layout;
+    QString error;
+    QString what;
+    if (labels) {
+        what = args.value(QStringLiteral("labels"));
+        if (!LabelStyles::list().contains(what))
+            throw ToolError(ExitStatus::Failed,
+                            QStringLiteral("There is no label style \"%1\"; the styles are: %2.")
+                                .arg(what, LabelStyles::list().join(QStringLiteral(", "))));
+        if (!LabelStyles::load(what, layout, &error))
+            throw ToolError(ExitStatus::Failed, error);
+    } else {
+        what = args.value(QStringLiteral("report"));
+        if (!ListingReports::fromName(what, listing))
+            throw ToolError(ExitStatus::Usage,
+                            QStringLiteral("print: unknown report '%1'; the reports are: addresses, "
+                                           "address-listing, condensed, notes.")
+                                .arg(what));
+        if (!ListingReports::loadLayout(listing, layout, &error))
+            throw ToolError(ExitStatus::Failed, error);
+    }
+
+    Connection connection(args.directory);
+    requireContactTable(connection, args.directory);
+    Cursor cursor(connection, Contact::TableFile);
+    cursor.open();
+    const QString order = labels ? QString() : ListingReports::orderFields(listing);
+    cursor.setIndexFieldNames(order.isEmpty() ? Contact::RowKeyFields : order);
+    if (args.has(QStringLiteral("category"))) {
+        const QString category = args.value(QStringLiteral("category"));
+        if (!cursor.table()->distinctValues(Contact::Category).contains(category))
+            throw ToolError(
+                ExitStatus::Failed,
+                QStringLiteral("There is no category \"%1\" in the contact table.").arg(category));
+        cursor.setFilter(Filter::equals(Contact::Category, category));
+        cursor.setFiltered(true);
+    }
+    std::unique_ptr<ReportSource> source;
+    if (labels)
+        source = LabelStyles::source(cursor);
+    else if (listing == Listing::Addresses)
+        source = AddressCardListing::tableSource(cursor);
+    else
+        source = std::make_unique<DatasetReportSource>(cursor);
+    const ReportDocument doc = ReportLayouter::layoutAll(layout, *source);
+
+    QTemporaryDir spool;
+    const QString file = pdf.isEmpty() ? spool.filePath(QStringLiteral("kestrum.pdf")) : pdf;
+    if (!writeReportPdf(doc, file, what, &error))
+        throw ToolError(ExitStatus::Failed, error);
+    if (!printer.isEmpty())
+        sendToPrinter(file, printer, what);
+    QTextStream(stdout) << QStringLiteral("Printed %1 contact(s) on %2 page(s) to %3.\n")
+                               .arg(cursor.recordCount())
+                               .arg(doc.pageCount())
+                               .arg(pdf.isEmpty() ? QStringLiteral("the printer ") + printer
+                                                  : QDir::toNativeSeparators(pdf));
+}
+
+ToolCommand printCommand() {
+    ToolCommand c;
+    c.name = QStringLiteral("print");
+    c.summary = QStringLiteral("Prints an address listing or a sheet of labels to a PDF file or a printer.");
+    c.options = {
+        {QStringLiteral("report"), QStringLiteral("REPORT"),
+         QStringLiteral("a listing: addresses, address-listing, condensed or notes")},
+        {QStringLiteral("labels"), QStringLiteral("STYLE"),
+         QStringLiteral("a label style of Templates/Labels (its file name without .rtm)")},
+        {QStringLiteral("pdf"), QStringLiteral("FILE"),
+         QStringLiteral("the PDF file to write (created or replaced)")},
+        {QStringLiteral("printer"), QStringLiteral("NAME"),
+         QStringLiteral("a CUPS printer to send the pages to")},
+        {QStringLiteral("category"), QStringLiteral("NAME"),
+         QStringLiteral("only the contacts of this category")},
+    };
+    c.notes = {
+        QStringLiteral("Give --report or --labels, and --pdf or --printer. The pages are those the preview"),
+        QStringLiteral("shows; listings by category print in category order, the others and labels in the"),
+        QStringLiteral("order of last name, first name and home phone."),
+        QStringLiteral("Prints one line: how many contacts on how many pages, and where to.")};
+    c.run = runPrint;
+    return c;
+}
+
+const ToolRegistration registration(printCommand);
+
+} // namespace
+
+} // namespace ks::tool
