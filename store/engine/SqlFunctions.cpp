@@ -1,8 +1,12 @@
 #include "store/engine/SqlFunctions.h"
 
+#include "store/engine/TextCollation.h"
+
 #include <QChar>
 #include <QString>
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <sqlite3.h>
 #include <string_view>
 #include <vector>
@@ -43,6 +47,22 @@ void ksUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, up.constData(), static_cast<int>(up.size()), SQLITE_TRANSIENT);
 }
 
+// ks_sortkey(text, maxChars): the collation key of the text's first maxChars characters, a blob
+// that sorts with memcmp. The collation is the connection's.
+void ksSortKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* collation = static_cast<const TextCollation*>(sqlite3_user_data(ctx));
+    const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+    const int units = sqlite3_value_bytes16(argv[0]) / 2;
+    thread_local QByteArray key;
+    key.truncate(0);
+    collation->appendSortKey(text, units, sqlite3_value_int(argv[1]), key);
+    sqlite3_result_blob(ctx, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
 // ks_match(needle, matchCase, f1, f2, ...): index of the first field holding the needle, or -1.
 // Needle and haystack are compared upper-cased unless matchCase; ASCII text avoids any copy.
 bool asciiOnly(const char* s, int n) {
@@ -74,8 +94,33 @@ bool asciiContainsUpper(const char* hay, int hn, const char* needle, int nn) {
     return false;
 }
 
-// Decodes UTF-8 into upper-cased code points (simple case mapping, one code point for one).
-void upperCodePoints(const char* s, int n, std::vector<char32_t>& out) {
+// A code point without case and accents: its canonical base letter upper-cased, or 0 for a
+// combining mark (dropped, so that a decomposed "e" + acute reads as "E" too).
+char32_t foldCodePoint(char32_t cp) {
+    constexpr char32_t TableSize = 0x3000; // Latin, Greek, Cyrillic and the rest of the common scripts
+    static const auto table = [] {
+        auto t = std::make_unique<std::array<char32_t, TableSize>>();
+        for (char32_t c = 0; c < TableSize; ++c) {
+            char32_t base = c;
+            while (QChar::decompositionTag(base) == QChar::Canonical) {
+                const QString d = QChar::decomposition(base);
+                const char32_t first = d.isEmpty() ? base : d.at(0).unicode();
+                if (first == base || QChar::isSurrogate(first))
+                    break;
+                base = first;
+            }
+            const auto cat = QChar::category(base);
+            (*t)[c] =
+                (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_Enclosing) ? 0 : QChar::toUpper(base);
+        }
+        return t;
+    }();
+    return cp < TableSize ? (*table)[cp] : QChar::toUpper(cp);
+}
+
+// Decodes UTF-8 into upper-cased code points (simple case mapping, one code point for one); with
+// `fold` accents go too.
+void upperCodePoints(const char* s, int n, std::vector<char32_t>& out, bool fold) {
     out.clear();
     for (int i = 0; i < n;) {
         const auto b = static_cast<unsigned char>(s[i]);
@@ -100,8 +145,13 @@ void upperCodePoints(const char* s, int n, std::vector<char32_t>& out) {
             cp = b;
             len = 1;
         }
-        out.push_back(cp < 0x80 ? ((cp >= 'a' && cp <= 'z') ? cp - 32 : cp) : QChar::toUpper(cp));
         i += len;
+        if (cp < 0x80)
+            out.push_back((cp >= 'a' && cp <= 'z') ? cp - 32 : cp);
+        else if (!fold)
+            out.push_back(QChar::toUpper(cp));
+        else if (const char32_t f = foldCodePoint(cp))
+            out.push_back(f);
     }
 }
 
@@ -128,10 +178,10 @@ void ksMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             found = asciiContainsUpper(hay, hn, needle, nn);
         } else {
             if (!needleDecoded) {
-                upperCodePoints(needle, nn, needleCp);
+                upperCodePoints(needle, nn, needleCp, true);
                 needleDecoded = true;
             }
-            upperCodePoints(hay, hn, hayCp);
+            upperCodePoints(hay, hn, hayCp, true);
             found = std::search(hayCp.begin(), hayCp.end(), needleCp.begin(), needleCp.end()) != hayCp.end();
         }
         if (found) {
@@ -144,11 +194,13 @@ void ksMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 } // namespace
 
-void registerSqlFunctions(sqlite3* db) {
+void registerSqlFunctions(sqlite3* db, const TextCollation* collation) {
     sqlite3_create_function_v2(db, "ks_match", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ksMatch,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ks_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, ksUpper, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ks_sortkey", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               const_cast<TextCollation*>(collation), ksSortKey, nullptr, nullptr, nullptr);
 }
 
 } // namespace ks
