@@ -64,7 +64,8 @@ void ksSortKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // ks_match(needle, matchCase, f1, f2, ...): index of the first field holding the needle, or -1.
-// Needle and haystack are compared upper-cased unless matchCase; ASCII text avoids any copy.
+// Unless matchCase, needle and haystack are compared upper-cased and without accents ("cafe" finds
+// "Café"); ASCII text avoids any copy.
 bool asciiOnly(const char* s, int n) {
     for (int i = 0; i < n; ++i)
         if (static_cast<unsigned char>(s[i]) >= 0x80)
@@ -118,9 +119,8 @@ char32_t foldCodePoint(char32_t cp) {
     return cp < TableSize ? (*table)[cp] : QChar::toUpper(cp);
 }
 
-// Decodes UTF-8 into upper-cased code points (simple case mapping, one code point for one); with
-// `fold` accents go too.
-void upperCodePoints(const char* s, int n, std::vector<char32_t>& out, bool fold) {
+// Decodes UTF-8 into code points without case and accents (simple case mapping).
+void foldedCodePoints(const char* s, int n, std::vector<char32_t>& out) {
     out.clear();
     for (int i = 0; i < n;) {
         const auto b = static_cast<unsigned char>(s[i]);
@@ -148,8 +148,6 @@ void upperCodePoints(const char* s, int n, std::vector<char32_t>& out, bool fold
         i += len;
         if (cp < 0x80)
             out.push_back((cp >= 'a' && cp <= 'z') ? cp - 32 : cp);
-        else if (!fold)
-            out.push_back(QChar::toUpper(cp));
         else if (const char32_t f = foldCodePoint(cp))
             out.push_back(f);
     }
@@ -178,10 +176,10 @@ void ksMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             found = asciiContainsUpper(hay, hn, needle, nn);
         } else {
             if (!needleDecoded) {
-                upperCodePoints(needle, nn, needleCp, true);
+                foldedCodePoints(needle, nn, needleCp);
                 needleDecoded = true;
             }
-            upperCodePoints(hay, hn, hayCp, true);
+            foldedCodePoints(hay, hn, hayCp);
             found = std::search(hayCp.begin(), hayCp.end(), needleCp.begin(), needleCp.end()) != hayCp.end();
         }
         if (found) {

@@ -54,17 +54,4 @@ int TextCollation::appendSortKey(const char16_t* text, int length, int maxChars,
     }
 }
 
-QByteArray TextCollation::sortKey(QStringView text, int maxChars) const {
-    QByteArray out;
-    appendSortKey(text.utf16(), static_cast<int>(text.size()), maxChars, out);
-    return out;
-}
-
-int TextCollation::compare(QStringView a, QStringView b) const {
-    const QByteArray ka = sortKey(a);
-    const QByteArray kb = sortKey(b);
-    const int c = ka.compare(kb);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
 } // namespace ks

@@ -23,9 +23,6 @@ public:
     // The key of the first `maxChars` characters of the text (the whole text when 0). Appends to
     // `out` and returns the key's length.
     int appendSortKey(const char16_t* text, int length, int maxChars, QByteArray& out) const;
-    QByteArray sortKey(QStringView text, int maxChars = 0) const;
-    // -1, 0 or 1, by the keys.
-    int compare(QStringView a, QStringView b) const;
 
 private:
     UCollator* m_collator = nullptr; // null when ICU can't open one: keys then fall back to upper case
