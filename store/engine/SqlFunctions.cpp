@@ -2,7 +2,9 @@
 
 #include "store/engine/TextCollation.h"
 
+#include <QByteArrayView>
 #include <QChar>
+#include <QHash>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -57,10 +59,27 @@ void ksSortKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto* collation = static_cast<const TextCollation*>(sqlite3_user_data(ctx));
     const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
     const int units = sqlite3_value_bytes16(argv[0]) / 2;
-    thread_local QByteArray key;
-    key.truncate(0);
-    collation->appendSortKey(text, units, sqlite3_value_int(argv[1]), key);
-    sqlite3_result_blob(ctx, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int maxChars = sqlite3_value_int(argv[1]);
+    // A column's values repeat (cities, categories) and a key costs far more than a look-up, so
+    // the keys of recent values are kept, by collation, length and text.
+    struct CachedKey {
+        quint64 collation = 0;
+        int maxChars = -1;
+        QByteArray text;
+        QByteArray key;
+    };
+    thread_local std::array<CachedKey, 1024> cache;
+    const QByteArrayView bytes(reinterpret_cast<const char*>(text), qsizetype(units) * 2);
+    CachedKey& slot = cache[(qHash(bytes) ^ size_t(maxChars)) % cache.size()];
+    if (slot.collation != collation->id() || slot.maxChars != maxChars ||
+        QByteArrayView(slot.text) != bytes) {
+        slot.collation = collation->id();
+        slot.maxChars = maxChars;
+        slot.text = bytes.toByteArray();
+        slot.key.truncate(0);
+        collation->appendSortKey(text, units, maxChars, slot.key);
+    }
+    sqlite3_result_blob(ctx, slot.key.constData(), static_cast<int>(slot.key.size()), SQLITE_TRANSIENT);
 }
 
 // ks_match(needle, matchCase, f1, f2, ...): index of the first field holding the needle, or -1.

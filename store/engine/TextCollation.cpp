@@ -1,10 +1,13 @@
 #include "store/engine/TextCollation.h"
 
+#include <atomic>
 #include <unicode/ucol.h>
 
 namespace ks {
 
 TextCollation::TextCollation(const QString& localeName) {
+    static std::atomic<quint64> lastId{0};
+    m_id = ++lastId;
     UErrorCode status = U_ZERO_ERROR;
     // "C" and "POSIX" name no language: the root order is the neutral choice.
     const QByteArray name = (localeName == QLatin1String("C") || localeName == QLatin1String("POSIX"))

@@ -23,8 +23,11 @@ public:
     // The key of the first `maxChars` characters of the text (the whole text when 0). Appends to
     // `out` and returns the key's length.
     int appendSortKey(const char16_t* text, int length, int maxChars, QByteArray& out) const;
+    // Unique among the collations of this run (addresses are reused; ids are not).
+    quint64 id() const { return m_id; }
 
 private:
+    quint64 m_id;
     UCollator* m_collator = nullptr; // null when ICU can't open one: keys then fall back to upper case
 };
 
