@@ -104,7 +104,7 @@ void ContactView::applySortOrder(const QString& field, bool descending, bool cat
     }
     IndexDef def;
     def.name = Contact::SortIndex;
-    def.upperParts = {SortKeyPart{field, 80}, SortKeyPart{Contact::Category, 20}};
+    def.keyParts = {SortKeyPart{field, 80}, SortKeyPart{Contact::Category, 20}};
     def.descending = descending;
     // Building the index already resets the view when the index changed; switching to it only
     // when another order was in use keeps a sort to one pass over the table.

@@ -45,9 +45,15 @@ int main(int argc, char** argv) {
         QStringLiteral(
             "CREATE INDEX peer ON Kestrum95(upper(substr(City,1,80)), upper(substr(Category,1,20)));"),
         QStringLiteral("DROP INDEX IF EXISTS peer;"));
+    // The same index on the plain columns: what a sort by language-aware keys is held against.
+    const double peerPlainIndex =
+        sqliteMedian(5, peerDb, QStringLiteral("CREATE INDEX peer ON Kestrum95(City, Category);"),
+                     QStringLiteral("DROP INDEX IF EXISTS peer;"));
     report(QStringLiteral("engine_sort_city"), sortCity, QStringLiteral("s"));
     report(QStringLiteral("sqlite_create_index"), peerIndex, QStringLiteral("s"));
     reportRatio(QStringLiteral("engine_sort_city_vs_sqlite"), sortCity, peerIndex);
+    report(QStringLiteral("sqlite_create_index_plain"), peerPlainIndex, QStringLiteral("s"));
+    reportRatio(QStringLiteral("engine_sort_city_vs_sqlite_plain"), sortCity, peerPlainIndex);
 
     // Marking every record: the selection true, everything else false.
     QSet<RowId> selected;

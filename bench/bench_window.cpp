@@ -72,6 +72,12 @@ int main(int argc, char** argv) {
     report(QStringLiteral("window_title_click_city"), click, QStringLiteral("s"));
     report(QStringLiteral("sqlite_create_index"), peerIndex, QStringLiteral("s"));
     reportRatio(QStringLiteral("window_title_click_city_vs_sqlite"), click, peerIndex);
+    // Against the plain columns: the language-aware keys must not cost more than twice that.
+    const double peerPlainIndex =
+        sqliteMedian(5, peerDb, QStringLiteral("CREATE INDEX peer ON Kestrum95(City, Category);"),
+                     QStringLiteral("DROP INDEX IF EXISTS peer;"));
+    report(QStringLiteral("sqlite_create_index_plain"), peerPlainIndex, QStringLiteral("s"));
+    reportRatio(QStringLiteral("window_title_click_city_vs_sqlite_plain"), click, peerPlainIndex);
 
     const double category = medianSeconds(
         5,

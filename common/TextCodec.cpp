@@ -49,12 +49,26 @@ bool isValidUtf8(QByteArrayView bytes) {
     return true;
 }
 
+namespace {
+// Windows-1252's 0x80-0x9F differ from Latin-1; the rest maps straight to Unicode.
+constexpr char16_t kWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The Windows-1252 byte of a character; 0 when the set has none (NUL itself is never asked for).
+char windows1252Byte(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kWindows1252High[i] == c)
+            return static_cast<char>(0x80 + i);
+    return 0;
+}
+} // namespace
+
 QString decodeWindows1252(const QByteArray& bytes) {
-    // 0x80-0x9F differ from Latin-1; the rest maps straight to Unicode.
-    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    const char16_t* high = kWindows1252High;
     QString out;
     out.resize(bytes.size());
     QChar* p = out.data();
@@ -76,6 +90,36 @@ QString decodeText(const QByteArray& bytes) {
 
 QByteArray encodeText(const QString& text) {
     return text.toUtf8();
+}
+
+int appendWindows1252(QStringView text, QByteArray& out) {
+    int replaced = 0;
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* p = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char b = c == 0 ? '\0' : windows1252Byte(c);
+        if (b != 0 || c == 0) {
+            *p++ = b;
+            continue;
+        }
+        *p++ = '?';
+        ++replaced;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i; // one character, one "?"
+    }
+    out.truncate(p - out.constData());
+    return replaced;
+}
+
+bool fitsWindows1252(QStringView text) {
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x80 && windows1252Byte(c) == 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace ks

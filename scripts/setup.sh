@@ -2,7 +2,7 @@
 # Usage: kestrum_setup BUILD_DIR [extra cmake args...]
 KESTRUM_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libsqlite3-dev
   libsimpleini-dev sqlite3 fonts-liberation2 ccache xvfb xauth clang-format git
-  poppler-utils"
+  poppler-utils libicu-dev"
 
 kestrum_install_missing() {
     local missing=()

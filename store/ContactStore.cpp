@@ -75,12 +75,26 @@ void ContactStore::ensureTables() {
 
 void ContactStore::openTables() {
     m_contacts->open();
+    restoreStoredIndexes();
     if (!m_contacts->hasField(Contact::RealPrint))
         upgradeTable();
     m_contacts->close();
     m_contacts->open();
     m_scanCursor->close();
     m_scanCursor->open();
+    // Held for the program's life, so that closing both cursors (Re-Index) keeps the sort index
+    // the grid uses; it goes when the program ends.
+    m_table = m_contacts->table();
+}
+
+void ContactStore::restoreStoredIndexes() {
+    // A run that ended without closing the table leaves its sort index (which other SQLite tools
+    // can't maintain) in place of the stored one.
+    const auto table = m_contacts->table();
+    table->dropLeftoverSortKeyIndexes();
+    for (const IndexDef& def : Contact::indexes())
+        if (!table->hasIndex(def.name))
+            table->createIndex(def);
 }
 
 void ContactStore::upgradeTable() {

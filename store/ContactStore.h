@@ -10,6 +10,7 @@
 namespace ks {
 
 class Cursor;
+class Table;
 
 // The contact data: the connection to the program directory, the two cursors on the contact table,
 // the category list and the values the windows share.
@@ -53,8 +54,10 @@ signals:
 
 private:
     void ensureTables();
+    void restoreStoredIndexes();
 
     Connection m_connection;
+    std::shared_ptr<Table> m_table; // the contact table while the program runs
     std::unique_ptr<Cursor> m_contacts;
     std::unique_ptr<Cursor> m_scanCursor;
     QStringList m_categories;

@@ -45,8 +45,18 @@ const ExportKind* fileKind(const ExportKind* k) {
 struct Options {
     const ExportKind* kind = nullptr;
     ExportValueFormats formats = ExportValueFormats::program();
-    QStringList fields; // display labels of the exported fields; empty: the default set
+    QStringList fields;                   // display labels of the exported fields; empty: the default set
+    std::optional<TextEncoding> encoding; // empty: the kind's own
 };
+
+std::optional<TextEncoding> encodingNamed(const QString& name, ExitStatus status, const QString& where) {
+    const std::optional<TextEncoding> e = textEncodingFromName(name);
+    if (!e)
+        throw ToolError(status,
+                        QStringLiteral("%1: unknown character set '%2'; the sets are: utf-8 windows-1252.")
+                            .arg(where, name));
+    return e;
+}
 
 Options readOptions(const QString& path, const Cursor& cursor) {
     if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
@@ -73,6 +83,9 @@ Options readOptions(const QString& path, const Cursor& cursor) {
                                          : ExportRegistry::captionOf(number),
                                      kindNames()));
     }
+    const QString characterSet = ini.readString(QStringLiteral("General"), QStringLiteral("CharacterSet"));
+    if (!characterSet.isEmpty())
+        o.encoding = encodingNamed(characterSet, ExitStatus::Failed, QDir::toNativeSeparators(path));
     for (int i = 0; i < ExportValueFormats::ValueTypeCount; ++i)
         o.formats.setFormat(ExportValueFormats::ValueType(i), v.formats[i]);
     for (int i = 0; i < v.fieldLabels.size(); ++i)
@@ -115,6 +128,15 @@ void runExport(const ToolArgs& args) {
         throw ToolError(
             ExitStatus::Usage,
             QStringLiteral("export: the options file names no kind; give --kind (%1).").arg(kindNames()));
+    if (args.has(QStringLiteral("encoding"))) {
+        options.encoding = encodingNamed(args.value(QStringLiteral("encoding")), ExitStatus::Usage,
+                                         QStringLiteral("export"));
+        if (!options.kind->takesEncoding)
+            throw ToolError(
+                ExitStatus::Usage,
+                QStringLiteral("export: --encoding applies to the kinds txt csv dif sylk, not %1.")
+                    .arg(options.kind->name));
+    }
     if (options.fields.isEmpty())
         options.fields = Contact::scanFieldNames(); // the contact's own fields, not the selection mark
 
@@ -146,6 +168,7 @@ void runExport(const ToolArgs& args) {
         ExportOptionsFile::load(args.value(QStringLiteral("options")), ExportOptionsGroup::WriterOptions,
                                 saved);
     }
+    writer->setEncoding(options.encoding);
     int count = 0;
     writer->onRecordExported = [&count](ExportWriter&, int) { ++count; };
     try {
@@ -160,6 +183,8 @@ void runExport(const ToolArgs& args) {
         QTextStream(stdout)
             << QStringLiteral("%1 character(s) that the DBF code page can't hold were written as \"?\".\n")
                    .arg(dbf->replacedCharacters());
+    if (!writer->replacedValuesNote().isEmpty())
+        QTextStream(stderr) << QStringLiteral("kestrum-tool: ") << writer->replacedValuesNote() << '\n';
 }
 
 ToolCommand exportCommand() {
@@ -177,13 +202,17 @@ ToolCommand exportCommand() {
         {QStringLiteral("category"), QStringLiteral("NAME"),
          QStringLiteral("only the contacts of this category")},
         {QStringLiteral("no-captions"), QString(), QStringLiteral("no line of column captions")},
+        {QStringLiteral("encoding"), QStringLiteral("SET"),
+         QStringLiteral("character set of txt, csv, dif and sylk files: utf-8 or windows-1252 "
+                        "(default: windows-1252 for dif, utf-8 for the others)")},
     };
     c.notes = {
         QStringLiteral(
             "--kind and --out are needed; --kind may be left out when the options file names a kind,"),
         QStringLiteral("and overrides it when given. Without options every contact field is written, in"),
         QStringLiteral("the order of last name, first name and home phone."),
-        QStringLiteral("Prints one line: how many contacts were written, where to.")};
+        QStringLiteral("Prints one line: how many contacts were written, where to. Characters that"),
+        QStringLiteral("windows-1252 can't hold are written as \"?\" and counted on standard error.")};
     c.run = runExport;
     return c;
 }

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -156,6 +157,18 @@ QWidget* ExportDialog::buildTypePage() {
     m_kindGroup = new QButtonGroup(this);
     auto* typeLayout = new QVBoxLayout(m_tsExportType);
     typeLayout->addWidget(m_rgExportType);
+    // Spreadsheets without a way to declare the set read some kinds in an 8-bit one.
+    m_cbCharacterSet = named(new QComboBox, "cbCharacterSet");
+    for (TextEncoding e : {TextEncoding::Utf8, TextEncoding::Windows1252})
+        m_cbCharacterSet->addItem(textEncodingCaption(e), int(e));
+    auto* characterSetRow = new QHBoxLayout;
+    auto* characterSetLabel = named(new QLabel(QStringLiteral("Character &set:")), "lblCharacterSet");
+    characterSetLabel->setBuddy(m_cbCharacterSet);
+    characterSetRow->addWidget(characterSetLabel);
+    characterSetRow->addWidget(m_cbCharacterSet);
+    characterSetRow->addStretch();
+    typeLayout->addLayout(characterSetRow);
+    connect(m_cbCharacterSet, &QComboBox::activated, this, &ExportDialog::onCharacterSetChosen);
     typeLayout->addStretch();
     return m_tsExportType;
 }
@@ -352,6 +365,9 @@ void ExportDialog::applyKind(const ExportKind* kind) {
                               pages.testFlag(CommonPage::HeaderFooter) && kind->takesHeaderFooter);
     m_optionsPages->showPageFor(*m_pcExport, kind->optionsPage);
 
+    m_cbCharacterSet->setEnabled(kind->takesEncoding);
+    m_cbCharacterSet->setCurrentIndex(m_cbCharacterSet->findData(int(m_currentWriter->encoding())));
+
     if (m_settings.autoChangeFileExt && !m_edtFileName->text().isEmpty() && !kind->extension.isEmpty())
         m_edtFileName->setText(changeFileExt(m_edtFileName->text(), kind->extension));
     updateFileControls();
@@ -365,6 +381,11 @@ void ExportDialog::updateFileControls() {
     m_btnSelect->setEnabled(writesFile);
     m_btnStart->setEnabled(!m_exporting && (!m_edtFileName->text().trimmed().isEmpty() || !writesFile));
     m_chkOpenFile->setEnabled(!m_edtFileName->text().isEmpty() || !writesFile);
+}
+
+void ExportDialog::onCharacterSetChosen(int index) {
+    if (m_currentWriter && m_currentKind && m_currentKind->takesEncoding)
+        m_currentWriter->setEncoding(TextEncoding(m_cbCharacterSet->itemData(index).toInt()));
 }
 
 void ExportDialog::onFileNameEdited() {
@@ -479,10 +500,15 @@ void ExportDialog::onStartClicked() {
     leaveExporting();
     if (ok && m_ownerExported)
         m_ownerExported(m_counter, writer.fileName());
+    // Values the character set could not hold are named even when the file opens by itself.
+    const QString replaced = ok ? writer.replacedValuesNote() : QString();
     if (!ok)
         Prompt::current().error(error);
     else if (!writer.showFile())
-        Prompt::current().info(finishText(m_counter, writer.fileName()) + replacedNote(writer));
+        Prompt::current().info(finishText(m_counter, writer.fileName()) + replacedNote(writer) +
+                               (replaced.isEmpty() ? QString() : QStringLiteral("\n\n") + replaced));
+    else if (!replaced.isEmpty())
+        Prompt::current().info(replaced);
     if (m_closeWhenDone)
         done(QDialog::Rejected);
 }
@@ -592,8 +618,12 @@ void ExportDialog::loadOptions(const QString& path) {
     const ExportOptionsGroups groups = m_settings.saveOptions;
     ExportOptionsFile::load(path, groups, v);
 
-    if (groups.testFlag(ExportOptionsGroup::ExportKind))
+    if (groups.testFlag(ExportOptionsGroup::ExportKind)) {
         m_initialListPos = listPositionOf(v.exportKind);
+        const auto writer = m_writers.find(ExportKindNumber(v.exportKind));
+        if (writer != m_writers.end())
+            writer->second->setEncoding(textEncodingFromName(v.characterSet));
+    }
     if (groups.testFlag(ExportOptionsGroup::FileName))
         m_edtFileName->setText(v.fileName);
     if (groups.testFlag(ExportOptionsGroup::OpenAfterExport))
@@ -614,6 +644,8 @@ void ExportDialog::loadOptions(const QString& path) {
 void ExportDialog::saveOptions(const QString& path) const {
     ExportOptionsFile::Values v;
     v.exportKind = m_currentKind ? int(m_currentKind->kindNumber) : 0;
+    if (m_currentKind && m_currentKind->takesEncoding)
+        v.characterSet = textEncodingName(m_currentWriter->encoding());
     v.fileName = m_edtFileName->text();
     v.openAfterExport = m_chkOpenFile->isChecked();
     for (int i = 0; i < ExportValueFormats::ValueTypeCount; ++i)

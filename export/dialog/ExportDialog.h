@@ -13,6 +13,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -105,6 +106,7 @@ private:
     void onLoadOptionsClicked();
     void onExportTypeClicked(int kindNumber);
     void onFileNameEdited();
+    void onCharacterSetChosen(int index);
 
     // Widgets (object names as the members without the m_)
     QLabel* m_imgExport = nullptr;
@@ -117,6 +119,7 @@ private:
     QWidget* m_tsHeaderFooter = nullptr;
     QWidget* m_tsCaptions = nullptr;
     QGroupBox* m_rgExportType = nullptr;
+    QComboBox* m_cbCharacterSet = nullptr; // for the kinds that take a character set
     QButtonGroup* m_kindGroup = nullptr;
     QPlainTextEdit* m_memHeader = nullptr;
     QPlainTextEdit* m_memFooter = nullptr;

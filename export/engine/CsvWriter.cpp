@@ -32,6 +32,7 @@ const ExportWriterDescriptor& CsvWriter::descriptor() const {
         .name = QStringLiteral("csv"),
         .filter = QStringLiteral("CSV files (*.csv)|*.csv"),
         .extension = QStringLiteral("csv"),
+        .takesEncoding = true,
     };
     return d;
 }
@@ -85,10 +86,12 @@ bool CsvWriter::writeData(ExportOutput& out) {
             if (!plain) {
                 QString text = quotedText(fields.at(i));
                 doGetExportText(fields.at(i), text);
+                noteValue(text);
                 line += text;
                 continue;
             }
             const QString text = fieldText(fields.at(i));
+            noteValue(text);
             if (m_quoteStrings && (alwaysQuoted.at(i) || needsQuotes(text, m_separator)))
                 appendCsvQuoted(line, text);
             else

@@ -48,6 +48,9 @@ const ExportWriterDescriptor& DifWriter::descriptor() const {
         .name = QStringLiteral("dif"),
         .filter = QStringLiteral("DIF files (*.dif)|*.dif"),
         .extension = QStringLiteral("dif"),
+        // Spreadsheet readers take DIF as Windows-1252 and it has no way to say otherwise.
+        .encoding = TextEncoding::Windows1252,
+        .takesEncoding = true,
     };
     return d;
 }

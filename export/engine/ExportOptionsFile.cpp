@@ -12,6 +12,7 @@ namespace {
 const QString kGeneral = QStringLiteral("General");
 const QString kFormats = QStringLiteral("Formats");
 const QString kFields = QStringLiteral("Fields");
+const QString kCharacterSet = QStringLiteral("CharacterSet");
 // By ExportValueFormats::ValueType.
 const char* const kFormatKeys[ExportValueFormats::ValueTypeCount] = {"Integer", "Float",    "Date",
                                                                      "Time",    "DateTime", "Currency"};
@@ -24,8 +25,10 @@ void ExportOptionsFile::Values::setFormats(const ExportValueFormats& values) {
 
 void ExportOptionsFile::load(const QString& path, ExportOptionsGroups groups, Values& values) {
     const IniFile ini(path);
-    if (groups.testFlag(ExportOptionsGroup::ExportKind))
+    if (groups.testFlag(ExportOptionsGroup::ExportKind)) {
         values.exportKind = ini.readInteger(kGeneral, QStringLiteral("ExportType"), 0);
+        values.characterSet = ini.readString(kGeneral, kCharacterSet);
+    }
     if (groups.testFlag(ExportOptionsGroup::FileName))
         values.fileName = ini.readString(kGeneral, QStringLiteral("FileName"), values.fileName);
     if (groups.testFlag(ExportOptionsGroup::OpenAfterExport))
@@ -49,8 +52,13 @@ void ExportOptionsFile::load(const QString& path, ExportOptionsGroups groups, Va
 
 void ExportOptionsFile::save(const QString& path, ExportOptionsGroups groups, const Values& values) {
     IniFile ini(path);
-    if (groups.testFlag(ExportOptionsGroup::ExportKind))
+    if (groups.testFlag(ExportOptionsGroup::ExportKind)) {
         ini.writeInteger(kGeneral, QStringLiteral("ExportType"), values.exportKind);
+        if (values.characterSet.isEmpty())
+            ini.deleteKey(kGeneral, kCharacterSet);
+        else
+            ini.writeString(kGeneral, kCharacterSet, values.characterSet);
+    }
     if (groups.testFlag(ExportOptionsGroup::FileName))
         ini.writeString(kGeneral, QStringLiteral("FileName"), values.fileName);
     if (groups.testFlag(ExportOptionsGroup::OpenAfterExport))

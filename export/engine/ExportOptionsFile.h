@@ -24,13 +24,14 @@ enum class ExportOptionsGroup {
 Q_DECLARE_FLAGS(ExportOptionsGroups, ExportOptionsGroup)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ExportOptionsGroups)
 
-// The export window's options file (INI format): the chosen kind, the file name, "open after
-// export", the six value formats and the exported fields, each group only when asked for. The
-// window and kestrum-tool read it.
+// The export window's options file (INI format): the chosen kind and character set, the file name, "open
+// after export", the six value formats and the exported fields, each group only when asked for. The window
+// and kestrum-tool read it.
 class ExportOptionsFile {
 public:
     struct Values {
-        int exportKind = 0; // the stored kind number
+        int exportKind = 0;   // the stored kind number
+        QString characterSet; // "utf-8" or "windows-1252"; empty: the kind's own (with the kind)
         QString fileName;
         bool openAfterExport = false;
         // As typed, by ExportValueFormats::ValueType; an empty format stays empty in the file.

@@ -1,5 +1,6 @@
 #include "export/engine/ExportOutput.h"
 
+#include "common/TextCodec.h"
 #include "export/engine/ExportError.h"
 
 #include <QDir>
@@ -57,6 +58,10 @@ void ExportOutput::fail(const QString& what) const {
 }
 
 void ExportOutput::append(QStringView s) {
+    if (m_encoding == TextEncoding::Windows1252) {
+        appendWindows1252(s, m_buffer);
+        return;
+    }
     const qsizetype old = m_buffer.size();
     m_buffer.resize(old + m_utf8.requiredSpace(s.size()));
     char* end = m_utf8.appendToBuffer(m_buffer.data() + old, s);

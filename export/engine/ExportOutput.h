@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/engine/TextEncoding.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringEncoder>
@@ -10,9 +12,9 @@ class QIODevice;
 
 namespace ks {
 
-// The output of an export: buffered UTF-8 text with CR LF line ends, written to a device or to a
-// file it creates (or empties). Every failure to create or write becomes an ExportError that names
-// the file and the reason. Whatever was written before a failure stays.
+// The output of an export: buffered text with CR LF line ends, in UTF-8 unless told otherwise, written to a
+// device or to a file it creates (or empties). Every failure to create or write becomes an ExportError that
+// names the file and the reason. Whatever was written before a failure stays.
 class ExportOutput {
 public:
     // Writes to a device the caller owns; it is opened for reading and writing when it is not open.
@@ -22,6 +24,9 @@ public:
     ~ExportOutput(); // flushes what it can and closes a file it opened; never throws
     ExportOutput(const ExportOutput&) = delete;
     ExportOutput& operator=(const ExportOutput&) = delete;
+
+    // Text written from here on is in this set; characters it can't hold become "?".
+    void setEncoding(TextEncoding encoding) { m_encoding = encoding; }
 
     void writeString(QStringView s);
     void writeLine(QStringView s);
@@ -43,7 +48,7 @@ public:
 
 private:
     void fail(const QString& what) const;
-    void append(QStringView s); // UTF-8 straight into the buffer
+    void append(QStringView s); // encoded straight into the buffer
     void flushNoThrow() noexcept;
 
     std::unique_ptr<QFile> m_file;
@@ -51,6 +56,7 @@ private:
     QString m_name;
     QByteArray m_buffer;
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    TextEncoding m_encoding = TextEncoding::Utf8;
     qint64 m_written = 0; // bytes handed to the device
     bool m_openedHere = false;
     bool m_closed = false;

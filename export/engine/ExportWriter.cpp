@@ -39,6 +39,7 @@ bool ExportWriter::doExecute(QIODevice* device) {
 
     std::unique_ptr<ExportOutput> out = device ? std::make_unique<ExportOutput>(*device, m_fileName)
                                                : std::make_unique<ExportOutput>(m_fileName);
+    out->setEncoding(encoding());
     // Windows showing the table need not follow every record, and the table reads the whole run
     // under one lock instead of one per record.
     struct Controls {
@@ -89,6 +90,9 @@ void ExportWriter::prepareExport(bool needFileName) {
 }
 
 void ExportWriter::startRun() {
+    m_checkEncoding = encoding() == TextEncoding::Windows1252;
+    m_writingPass = false;
+    m_replacedValues = 0;
     m_picture = PictureFormat();
     m_exported.clear();
     m_fieldUserFormat.clear();
@@ -97,6 +101,20 @@ void ExportWriter::startRun() {
             m_exported << f;
         m_fieldUserFormat << userFormatFor(f);
     }
+}
+
+TextEncoding ExportWriter::encoding() const {
+    const ExportWriterDescriptor& d = descriptor();
+    return d.takesEncoding && m_encoding ? *m_encoding : d.encoding;
+}
+
+QString ExportWriter::replacedValuesNote() const {
+    if (m_replacedValues == 0)
+        return QString();
+    return QStringLiteral("%1 value(s) held characters that %2 cannot hold; they were written as \"?\". "
+                          "The character set %3 keeps them.")
+        .arg(m_replacedValues)
+        .arg(textEncodingCaption(encoding()), textEncodingCaption(TextEncoding::Utf8));
 }
 
 bool ExportWriter::isFieldExported(int field) const {

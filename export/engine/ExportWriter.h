@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/PictureFormat.h"
+#include "common/TextCodec.h"
 #include "export/engine/ExportValueFormats.h"
 #include "export/engine/ExportWriterDescriptor.h"
 #include "export/engine/GuardedDataset.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -67,6 +69,13 @@ public:
     bool colHeaders() const { return m_colHeaders; }
     void setColHeaders(bool on) { m_colHeaders = on; }
     bool printFile() const { return m_printFile; }
+    // The character set: the user's choice where the kind offers one, else the kind's own.
+    TextEncoding encoding() const;
+    void setEncoding(std::optional<TextEncoding> encoding) { m_encoding = encoding; }
+    // Values of the last run that had characters the set can't hold (written with "?"), and
+    // what the finish message says about them (empty when none).
+    int replacedValues() const { return m_replacedValues; }
+    QString replacedValuesNote() const;
     void setPrintFile(bool on) { m_printFile = on; }
     bool stopRequested() const { return m_stopRequested; }
 
@@ -116,14 +125,23 @@ protected:
     QString exportText(int field) {
         QString text = fieldText(field);
         doGetExportText(field, text);
+        noteValue(text);
         return text;
+    }
+    // Counts a value being written that the 8-bit character set can't hold.
+    void noteValue(QStringView text) {
+        if (m_writingPass && m_checkEncoding && !fitsWindows1252(text))
+            ++m_replacedValues;
     }
 
     // Walk the records from the current one to the end: `perRecord` for each, then the record
     // event (exported on the writing pass, fetched on a pass that only reads) and a pending stop.
     // False when a stop ended the walk.
     template <typename PerRecord> bool exportRecords(ExportOutput& out, PerRecord&& perRecord) {
-        return walkRecords(out, onRecordExported, perRecord);
+        m_writingPass = true;
+        const bool finished = walkRecords(out, onRecordExported, perRecord);
+        m_writingPass = false;
+        return finished;
     }
     template <typename PerRecord> bool fetchRecords(ExportOutput& out, PerRecord&& perRecord) {
         return walkRecords(out, onRecordFetched, perRecord);
@@ -164,11 +182,15 @@ private:
     QStringList m_exportedFields;
     bool m_colHeaders = true;
     bool m_printFile = false;
+    std::optional<TextEncoding> m_encoding;
 
     // Per run
     QVector<int> m_exported;
     QStringList m_fieldUserFormat; // per table field; null when none
     bool m_running = false;
+    bool m_checkEncoding = false; // an 8-bit set: values are checked as they are written
+    bool m_writingPass = false;   // values seen now are written (not only measured)
+    int m_replacedValues = 0;
     PictureFormat m_picture;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/engine/TextEncoding.h"
+
 #include <QString>
 #include <set>
 
@@ -42,6 +44,9 @@ struct ExportWriterDescriptor {
     bool takesHeaderFooter = true; // header and footer lines apply
     bool takesMemoFields = true;   // memo fields can be exported
     ExportOptionsPage optionsPage = ExportOptionsPage::None;
+    // The character set written unless the user chooses (when the kind offers the choice).
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool takesEncoding = false;
 };
 
 } // namespace ks

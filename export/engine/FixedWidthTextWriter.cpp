@@ -11,6 +11,7 @@ const ExportWriterDescriptor& FixedWidthTextWriter::descriptor() const {
         .name = QStringLiteral("txt"),
         .filter = QStringLiteral("Text files (*.txt)|*.txt"),
         .extension = QStringLiteral("txt"),
+        .takesEncoding = true,
     };
     return d;
 }

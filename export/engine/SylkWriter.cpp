@@ -25,6 +25,8 @@ const ExportWriterDescriptor& SylkWriter::descriptor() const {
         .name = QStringLiteral("sylk"),
         .filter = QStringLiteral("SYLK files (*.slk)|*.slk"),
         .extension = QStringLiteral("slk"),
+        // Readers take SYLK in the system's set (UTF-8 on Linux) or as an 8-bit one: the user picks.
+        .takesEncoding = true,
     };
     return d;
 }

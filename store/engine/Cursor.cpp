@@ -606,7 +606,7 @@ bool Cursor::findKey(const QVariantList& values) {
                           QStringLiteral("No index is in use on %1.").arg(m_tableFile));
     const IndexDef def = m_table->indexDef(index);
     QStringList fields = def.fields;
-    for (const SortKeyPart& p : def.upperParts)
+    for (const SortKeyPart& p : def.keyParts)
         fields << p.field;
     return locate(fields.mid(0, values.size()), values);
 }

@@ -25,7 +25,7 @@ struct FieldDef {
 };
 
 // A stored index: a name and the key fields, or (for a built sort index) key parts that take the
-// upper-cased first N characters of a field.
+// language-aware, case-blind sort key of the first N characters of a field.
 struct SortKeyPart {
     QString field;
     int length = 0; // characters taken; 0 means the whole value
@@ -33,8 +33,8 @@ struct SortKeyPart {
 
 struct IndexDef {
     QString name;
-    QStringList fields;            // plain key fields (binary, case-sensitive order)
-    QList<SortKeyPart> upperParts; // set instead of fields for an upper-cased expression index
+    QStringList fields;          // plain key fields (binary, case-sensitive order)
+    QList<SortKeyPart> keyParts; // set instead of fields for a sort-key expression index
     bool unique = false;
     bool descending = false;
 };

@@ -1,8 +1,14 @@
 #include "store/engine/SqlFunctions.h"
 
+#include "store/engine/TextCollation.h"
+
+#include <QByteArrayView>
 #include <QChar>
+#include <QHash>
 #include <QString>
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <sqlite3.h>
 #include <string_view>
 #include <vector>
@@ -43,8 +49,42 @@ void ksUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, up.constData(), static_cast<int>(up.size()), SQLITE_TRANSIENT);
 }
 
+// ks_sortkey(text, maxChars): the collation key of the text's first maxChars characters, a blob
+// that sorts with memcmp. The collation is the connection's.
+void ksSortKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* collation = static_cast<const TextCollation*>(sqlite3_user_data(ctx));
+    const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+    const int units = sqlite3_value_bytes16(argv[0]) / 2;
+    const int maxChars = sqlite3_value_int(argv[1]);
+    // A column's values repeat (cities, categories) and a key costs far more than a look-up, so
+    // the keys of recent values are kept, by collation, length and text.
+    struct CachedKey {
+        quint64 collation = 0;
+        int maxChars = -1;
+        QByteArray text;
+        QByteArray key;
+    };
+    thread_local std::array<CachedKey, 1024> cache;
+    const QByteArrayView bytes(reinterpret_cast<const char*>(text), qsizetype(units) * 2);
+    CachedKey& slot = cache[(qHash(bytes) ^ size_t(maxChars)) % cache.size()];
+    if (slot.collation != collation->id() || slot.maxChars != maxChars ||
+        QByteArrayView(slot.text) != bytes) {
+        slot.collation = collation->id();
+        slot.maxChars = maxChars;
+        slot.text = bytes.toByteArray();
+        slot.key.truncate(0);
+        collation->appendSortKey(text, units, maxChars, slot.key);
+    }
+    sqlite3_result_blob(ctx, slot.key.constData(), static_cast<int>(slot.key.size()), SQLITE_TRANSIENT);
+}
+
 // ks_match(needle, matchCase, f1, f2, ...): index of the first field holding the needle, or -1.
-// Needle and haystack are compared upper-cased unless matchCase; ASCII text avoids any copy.
+// Unless matchCase, needle and haystack are compared upper-cased and without accents ("cafe" finds
+// "Café"); ASCII text avoids any copy.
 bool asciiOnly(const char* s, int n) {
     for (int i = 0; i < n; ++i)
         if (static_cast<unsigned char>(s[i]) >= 0x80)
@@ -74,8 +114,32 @@ bool asciiContainsUpper(const char* hay, int hn, const char* needle, int nn) {
     return false;
 }
 
-// Decodes UTF-8 into upper-cased code points (simple case mapping, one code point for one).
-void upperCodePoints(const char* s, int n, std::vector<char32_t>& out) {
+// A code point without case and accents: its canonical base letter upper-cased, or 0 for a
+// combining mark (dropped, so that a decomposed "e" + acute reads as "E" too).
+char32_t foldCodePoint(char32_t cp) {
+    constexpr char32_t TableSize = 0x3000; // Latin, Greek, Cyrillic and the rest of the common scripts
+    static const auto table = [] {
+        auto t = std::make_unique<std::array<char32_t, TableSize>>();
+        for (char32_t c = 0; c < TableSize; ++c) {
+            char32_t base = c;
+            while (QChar::decompositionTag(base) == QChar::Canonical) {
+                const QString d = QChar::decomposition(base);
+                const char32_t first = d.isEmpty() ? base : d.at(0).unicode();
+                if (first == base || QChar::isSurrogate(first))
+                    break;
+                base = first;
+            }
+            const auto cat = QChar::category(base);
+            (*t)[c] =
+                (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_Enclosing) ? 0 : QChar::toUpper(base);
+        }
+        return t;
+    }();
+    return cp < TableSize ? (*table)[cp] : QChar::toUpper(cp);
+}
+
+// Decodes UTF-8 into code points without case and accents (simple case mapping).
+void foldedCodePoints(const char* s, int n, std::vector<char32_t>& out) {
     out.clear();
     for (int i = 0; i < n;) {
         const auto b = static_cast<unsigned char>(s[i]);
@@ -100,8 +164,11 @@ void upperCodePoints(const char* s, int n, std::vector<char32_t>& out) {
             cp = b;
             len = 1;
         }
-        out.push_back(cp < 0x80 ? ((cp >= 'a' && cp <= 'z') ? cp - 32 : cp) : QChar::toUpper(cp));
         i += len;
+        if (cp < 0x80)
+            out.push_back((cp >= 'a' && cp <= 'z') ? cp - 32 : cp);
+        else if (const char32_t f = foldCodePoint(cp))
+            out.push_back(f);
     }
 }
 
@@ -128,10 +195,10 @@ void ksMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             found = asciiContainsUpper(hay, hn, needle, nn);
         } else {
             if (!needleDecoded) {
-                upperCodePoints(needle, nn, needleCp);
+                foldedCodePoints(needle, nn, needleCp);
                 needleDecoded = true;
             }
-            upperCodePoints(hay, hn, hayCp);
+            foldedCodePoints(hay, hn, hayCp);
             found = std::search(hayCp.begin(), hayCp.end(), needleCp.begin(), needleCp.end()) != hayCp.end();
         }
         if (found) {
@@ -144,11 +211,13 @@ void ksMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 } // namespace
 
-void registerSqlFunctions(sqlite3* db) {
+void registerSqlFunctions(sqlite3* db, const TextCollation* collation) {
     sqlite3_create_function_v2(db, "ks_match", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ksMatch,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ks_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, ksUpper, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ks_sortkey", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               const_cast<TextCollation*>(collation), ksSortKey, nullptr, nullptr, nullptr);
 }
 
 } // namespace ks

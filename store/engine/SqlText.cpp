@@ -80,10 +80,8 @@ FieldDef fieldFromDeclaration(const QString& name, const QString& declaredType) 
     return f;
 }
 
-QString upperPartSql(const SortKeyPart& part) {
-    if (part.length > 0)
-        return QStringLiteral("ks_upper(substr(%1,1,%2))").arg(quoteId(part.field)).arg(part.length);
-    return QStringLiteral("ks_upper(%1)").arg(quoteId(part.field));
+QString sortKeyPartSql(const SortKeyPart& part) {
+    return QStringLiteral("ks_sortkey(%1,%2)").arg(quoteId(part.field)).arg(part.length);
 }
 
 } // namespace ks

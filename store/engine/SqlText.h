@@ -10,6 +10,6 @@ namespace ks {
 QString quoteId(const QString& identifier);
 QString columnDeclaration(const FieldDef& field);
 FieldDef fieldFromDeclaration(const QString& name, const QString& declaredType);
-QString upperPartSql(const SortKeyPart& part); // ks_upper(substr("F",1,N))
+QString sortKeyPartSql(const SortKeyPart& part); // ks_sortkey("F",N)
 
 } // namespace ks

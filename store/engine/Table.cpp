@@ -7,8 +7,10 @@
 #include "store/engine/SqlText.h"
 #include "store/engine/SqliteStatement.h"
 #include "store/engine/StoredValue.h"
+#include "store/engine/TextCollation.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <sqlite3.h>
 
 namespace ks {
@@ -28,6 +30,7 @@ Table::~Table() {
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             }
         }
+        closeSession();
         sqlite3_close_v2(m_db);
     }
 }
@@ -123,7 +126,8 @@ void Table::open() {
         throw EngineError(EngineCode::ReadOnly,
                           QStringLiteral("The table file %1 is read-only.").arg(m_path));
     sqlite3_busy_timeout(m_db, 1500);
-    registerSqlFunctions(m_db);
+    m_collation = std::make_unique<TextCollation>(QLocale().name());
+    registerSqlFunctions(m_db, m_collation.get());
     // Reading the schema tells a table file from anything else.
     {
         sqlite3_stmt* st = nullptr;

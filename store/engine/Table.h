@@ -23,6 +23,7 @@ namespace ks {
 class EngineError;
 class Filter;
 class RecordScan;
+class TextCollation;
 
 // One open table file. Cursors share it; it tells them when its data changed so that they drop
 // their views. The program never sees SQL: everything goes through these operations.
@@ -48,9 +49,17 @@ public:
     indexForFields(const QStringList& fields) const; // index whose key fields are these; empty if none
     void refreshIndexes();
     void dropIndex(const QString& name);
-    // Builds (or replaces) an index. An upper-cased expression index is kept when one of the same
-    // name and the same definition already exists, since the database keeps it current.
+    // Builds (or replaces) an index. A sort-key index is kept when one of the same name and the
+    // same definition already exists, since the database keeps it current.
+    // A sort-key index calls the program's own SQL function, which other SQLite tools lack (they
+    // could not write the table while it exists), so it lives only while this table is open: it is
+    // dropped on close, and a plain index it replaced comes back.
     void createIndex(const IndexDef& def);
+    // Drops the sort-key indexes a run that ended without closing the table left in the file.
+    // Only the program's start calls it: another program's open table may be using them.
+    void dropLeftoverSortKeyIndexes();
+    // Orders texts as the sort-key indexes do.
+    const TextCollation& collation() const { return *m_collation; }
 
     // Whole-table work, each on an exclusive lock that fails with TableLocked when another
     // process holds the file.
@@ -101,7 +110,7 @@ public:
                               const Filter& filter);
     // Row id of every record under the filter, keyed by its fields' texts joined with '\x1f'.
     QHash<QString, RowId> keyMap(const QList<int>& fields, const Filter& filter);
-    // Distinct non-empty values of a string field in binary order (the category list).
+    // Distinct non-empty values of a string field in the collation's order (the category list).
     QStringList distinctValues(const QString& field);
     void setFieldForAll(const QString& field, const QVariant& value);
     // Sets the field to `inSet` for rows in `ids` and to `otherwise` for all other rows.
@@ -179,10 +188,15 @@ private:
     void clearCache();
     void lockExclusive();
     void unlockExclusive();
+    QList<QPair<QString, QString>> storedIndexStatements() const; // name and CREATE statement
+    void closeSession() noexcept; // the sort-key indexes go, the plain ones they replaced come back
 
     QString m_path;
     QString m_tableName;
     sqlite3* m_db = nullptr;
+    std::unique_ptr<TextCollation> m_collation; // fixed for the connection's life: its indexes rely on it
+    QStringList m_sessionIndexes;               // sort-key indexes built while open
+    QStringList m_replacedIndexes;              // CREATE statements of the plain indexes they replaced
     QList<FieldDef> m_fields;
     QList<IndexDef> m_indexes;
     QString m_selectSql; // every column, in field order

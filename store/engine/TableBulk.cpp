@@ -60,8 +60,10 @@ QVector<Table::TextMatch> Table::searchText(const QList<int>& fields, const QStr
 QStringList Table::distinctValues(const QString& field) {
     const int fi = requireField(field);
     const QString col = quoteId(m_fields.at(fi).name);
-    FinalizingStatement st(prepare(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> '' ORDER BY %1")
-                                       .arg(col, quoteId(m_tableName))));
+    // As a person reads them, ignoring case; values the collation holds equal in binary order.
+    FinalizingStatement st(
+        prepare(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> '' ORDER BY ks_sortkey(%1, 0), %1")
+                    .arg(col, quoteId(m_tableName))));
     QStringList out;
     int rc;
     while ((rc = sqlite3_step(st.handle)) == SQLITE_ROW)

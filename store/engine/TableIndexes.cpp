@@ -1,5 +1,6 @@
 // The table's indexes: reading them from the file, looking them up by name or key fields,
-// creating and dropping them, and the sort order they give a view.
+// creating and dropping them, the sort order they give a view, and the sort-key indexes that live
+// only while the table is open.
 #include "store/engine/EngineError.h"
 #include "store/engine/SqlText.h"
 #include "store/engine/SqliteStatement.h"
@@ -15,14 +16,62 @@ namespace {
 QStringList indexTerms(const IndexDef& def) {
     QStringList terms;
     const QString dir = def.descending ? QStringLiteral(" DESC") : QString();
-    for (const SortKeyPart& p : def.upperParts)
-        terms << upperPartSql(p) + dir;
+    for (const SortKeyPart& p : def.keyParts)
+        terms << sortKeyPartSql(p) + dir;
     for (const QString& f : def.fields)
         terms << quoteId(f) + dir;
     return terms;
 }
 
+// Whether an index's CREATE statement calls one of the program's own functions (this version's
+// sort key or the upper-casing of earlier ones).
+bool callsProgramFunction(const QString& createSql) {
+    return createSql.contains(QLatin1String("ks_sortkey("), Qt::CaseInsensitive) ||
+           createSql.contains(QLatin1String("ks_upper("), Qt::CaseInsensitive);
+}
+
 } // namespace
+
+QList<QPair<QString, QString>> Table::storedIndexStatements() const {
+    QList<QPair<QString, QString>> out;
+    FinalizingStatement st(prepare(QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL")));
+    bindValue(st.handle, 1, m_tableName);
+    while (sqlite3_step(st.handle) == SQLITE_ROW)
+        out << qMakePair(columnText(st.handle, 0), columnText(st.handle, 1));
+    return out;
+}
+
+void Table::dropLeftoverSortKeyIndexes() {
+    QStringList leftovers;
+    for (const auto& [name, sql] : storedIndexStatements())
+        if (callsProgramFunction(sql) && !m_sessionIndexes.contains(name, Qt::CaseInsensitive))
+            leftovers << name;
+    if (leftovers.isEmpty())
+        return;
+    closeScans();
+    inTransaction([&] {
+        for (const QString& name : std::as_const(leftovers))
+            exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteId(name)));
+    });
+    refreshIndexes();
+    changed();
+}
+
+void Table::closeSession() noexcept {
+    if (m_sessionIndexes.isEmpty())
+        return;
+    // Best effort: what can't be done now (another process holds the file) is done at the next start.
+    sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const QString& name : std::as_const(m_sessionIndexes))
+        sqlite3_exec(m_db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteId(name)).toUtf8().constData(),
+                     nullptr, nullptr, nullptr);
+    for (const QString& sql : std::as_const(m_replacedIndexes))
+        sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); // fails when one is back
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    m_sessionIndexes.clear();
+    m_replacedIndexes.clear();
+}
 
 void Table::refreshIndexes() {
     restoreIndexes();
@@ -36,8 +85,7 @@ void Table::refreshIndexes() {
                 list << qMakePair(name, sqlite3_column_int(st.handle, 2) != 0);
         }
     }
-    static const QRegularExpression part(
-        QStringLiteral("ks_upper\\((?:substr\\()?\"((?:[^\"]|\"\")+)\"(?:,1,(\\d+)\\))?\\)"));
+    static const QRegularExpression part(QStringLiteral("ks_sortkey\\(\"((?:[^\"]|\"\")+)\",(\\d+)\\)"));
     for (const auto& [name, unique] : list) {
         IndexDef def;
         def.name = name;
@@ -68,7 +116,7 @@ void Table::refreshIndexes() {
                 auto it = part.globalMatch(sql);
                 while (it.hasNext()) {
                     const auto m = it.next();
-                    def.upperParts << SortKeyPart{
+                    def.keyParts << SortKeyPart{
                         m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")),
                         m.captured(2).toInt()};
                 }
@@ -102,7 +150,7 @@ IndexDef Table::indexDef(const QString& name) const {
 
 QString Table::indexForFields(const QStringList& fields) const {
     for (const IndexDef& d : m_indexes) {
-        if (d.fields.size() != fields.size() || !d.upperParts.isEmpty())
+        if (d.fields.size() != fields.size() || !d.keyParts.isEmpty())
             continue;
         bool same = true;
         for (int i = 0; i < fields.size(); ++i)
@@ -118,6 +166,7 @@ void Table::dropIndex(const QString& name) {
     const IndexDef d = indexDef(name);
     closeScans();
     exec(QStringLiteral("DROP INDEX %1").arg(quoteId(d.name)));
+    m_sessionIndexes.removeAll(d.name);
     refreshIndexes();
     changed();
 }
@@ -126,22 +175,30 @@ void Table::createIndex(const IndexDef& def) {
     restoreIndexes();
     auto sameAs = [&](const IndexDef& o) {
         if (o.unique != def.unique || o.descending != def.descending ||
-            o.upperParts.size() != def.upperParts.size())
+            o.keyParts.size() != def.keyParts.size())
             return false;
-        for (int i = 0; i < def.upperParts.size(); ++i)
-            if (o.upperParts.at(i).field.compare(def.upperParts.at(i).field, Qt::CaseInsensitive) != 0 ||
-                o.upperParts.at(i).length != def.upperParts.at(i).length)
+        for (int i = 0; i < def.keyParts.size(); ++i)
+            if (o.keyParts.at(i).field.compare(def.keyParts.at(i).field, Qt::CaseInsensitive) != 0 ||
+                o.keyParts.at(i).length != def.keyParts.at(i).length)
                 return false;
         return o.fields.join(QLatin1Char(';'))
                    .compare(def.fields.join(QLatin1Char(';')), Qt::CaseInsensitive) == 0;
     };
+    const bool sortKey = !def.keyParts.isEmpty();
     QString existing;
     for (const IndexDef& d : m_indexes)
         if (d.name.compare(def.name, Qt::CaseInsensitive) == 0) {
-            if (sameAs(d))
-                return; // the database has kept it current
+            // The database has kept it current; a sort-key index left by another run may hold
+            // another language's keys, so only this run's own is kept.
+            if (sameAs(d) && (!sortKey || m_sessionIndexes.contains(d.name, Qt::CaseInsensitive)))
+                return;
             existing = d.name;
         }
+    QString replacedSql; // a plain index the sort-key index replaces, to be put back on close
+    if (sortKey && !existing.isEmpty() && !m_sessionIndexes.contains(existing, Qt::CaseInsensitive))
+        for (const auto& [name, sql] : storedIndexStatements())
+            if (name == existing && !callsProgramFunction(sql))
+                replacedSql = sql;
     const QStringList terms = indexTerms(def);
     closeScans();
     inTransaction([&] {
@@ -151,6 +208,11 @@ void Table::createIndex(const IndexDef& def) {
                  .arg(def.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(def.name),
                       quoteId(m_tableName), terms.join(QStringLiteral(", "))));
     });
+    m_sessionIndexes.removeAll(existing);
+    if (sortKey)
+        m_sessionIndexes << def.name;
+    if (!replacedSql.isEmpty())
+        m_replacedIndexes << replacedSql;
     refreshIndexes();
     changed();
 }

@@ -258,8 +258,9 @@ private slots:
         QTest::keyClicks(category->lineEdit(), QStringLiteral("family"));
         click(form, "btnSave");
         QCOMPARE(category->currentText(), QStringLiteral("family"));
-        QCOMPARE(itemTexts(category), (QStringList{QStringLiteral("Work"), QStringLiteral("family")}));
-        QCOMPARE(g->categoryList().last(), QStringLiteral("family"));
+        // As a person reads them, case aside.
+        QCOMPARE(itemTexts(category), (QStringList{QStringLiteral("family"), QStringLiteral("Work")}));
+        QCOMPARE(g->categoryList().mid(1), (QStringList{QStringLiteral("family"), QStringLiteral("Work")}));
         click(form, "btnExit");
     }
 

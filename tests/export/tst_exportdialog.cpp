@@ -289,6 +289,10 @@ private slots:
         show([&](ExportDialog& frm) {
             QCOMPARE(child<QLineEdit>(frm, "edtInteger")->text(), QStringLiteral("0"));
             chooseKind(frm, QStringLiteral("SYLK file"));
+            auto* characterSet = child<QComboBox>(frm, "cbCharacterSet");
+            QCOMPARE(characterSet->currentText(), QStringLiteral("UTF-8"));
+            characterSet->setCurrentIndex(characterSet->findText(QStringLiteral("Windows-1252")));
+            emit characterSet->activated(characterSet->currentIndex());
             selectRows(child<QListWidget>(frm, "lstAvailable"), {2, 0});
             child<QPushButton>(frm, "btnAdd")->click();
             child<QCheckBox>(frm, "chkOpenFile")->setChecked(false);
@@ -297,6 +301,7 @@ private slots:
         });
         const IniFile ini(cfg);
         QCOMPARE(ini.readInteger("General", "ExportType"), 9);
+        QCOMPARE(ini.readString("General", "CharacterSet"), QStringLiteral("windows-1252"));
         QCOMPARE(ini.readString("General", "FileName"), QStringLiteral("KestrumExport.slk"));
         QCOMPARE(ini.readString("General", "OpenFileAfterExport"), QStringLiteral("0"));
         QCOMPARE(ini.readString("Formats", "Float"), QStringLiteral("0.0"));
@@ -306,6 +311,8 @@ private slots:
 
         show([&](ExportDialog& frm) {
             QVERIFY(child<QRadioButton>(frm, "rbExportType9")->isChecked());
+            QCOMPARE(child<QComboBox>(frm, "cbCharacterSet")->currentText(), QStringLiteral("Windows-1252"));
+            QCOMPARE(frm.currentWriter()->encoding(), TextEncoding::Windows1252);
             QCOMPARE(child<QLineEdit>(frm, "edtFileName")->text(), QStringLiteral("KestrumExport.slk"));
             QVERIFY(!child<QCheckBox>(frm, "chkOpenFile")->isChecked());
             QCOMPARE(itemTexts(child<QListWidget>(frm, "lstExported")), (QStringList{"Name", "Active"}));

@@ -358,6 +358,62 @@ private slots:
         QVERIFY(run(w).contains("C;X1;Y2;K\"BAKER\"\r\n"));
     }
 
+    // Spreadsheet readers without a way to declare the set: DIF is Windows-1252 unless chosen
+    // otherwise, the rest UTF-8; what Windows-1252 can't hold becomes "?" and is counted by value.
+    void characterSets_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("chosen"); // empty: the kind's own
+        QTest::addColumn<bool>("windows1252");
+        QTest::newRow("dif by default") << "dif"
+                                        << "" << true;
+        QTest::newRow("dif, utf-8 chosen") << "dif"
+                                           << "utf-8" << false;
+        QTest::newRow("sylk by default") << "sylk"
+                                         << "" << false;
+        QTest::newRow("sylk, windows-1252 chosen") << "sylk"
+                                                   << "windows-1252" << true;
+        QTest::newRow("csv, windows-1252 chosen") << "csv"
+                                                  << "windows-1252" << true;
+        QTest::newRow("text, windows-1252 chosen") << "txt"
+                                                   << "windows-1252" << true;
+    }
+    void characterSets() {
+        QFETCH(QString, kind);
+        QFETCH(QString, chosen);
+        QFETCH(bool, windows1252);
+        const QStringList values{"Zoë Müller-Lüdenscheidt", "Peña", "Tromsø", "€5 café", "Čapek", "😀 smile"};
+        const QList<QByteArray> inWindows1252{"Zo\xEB M\xFCller-L\xFC"
+                                              "denscheidt",
+                                              "Pe\xF1"
+                                              "a",
+                                              "Troms\xF8",
+                                              "\x80"
+                                              "5 caf\xE9",
+                                              "?apek",
+                                              "? smile"};
+        Cursor& c = m_table->cursor();
+        for (const QString& v : values) {
+            c.append();
+            c.setValue(QStringLiteral("Notes"), v);
+            c.post();
+        }
+        const std::unique_ptr<ExportWriter> w = writerFor(kind);
+        w->setDataset(&c);
+        w->setExportedFields({QStringLiteral("Notes")});
+        if (!chosen.isEmpty())
+            w->setEncoding(textEncodingFromName(chosen));
+        const QByteArray out = run(*w);
+        for (int i = 0; i < values.size(); ++i) {
+            const QByteArray expected = windows1252 ? inWindows1252.at(i) : values.at(i).toUtf8();
+            QVERIFY2(out.contains(expected), qPrintable(values.at(i)));
+        }
+        QCOMPARE(w->replacedValues(), windows1252 ? 2 : 0);
+        QCOMPARE(w->replacedValuesNote().isEmpty(), !windows1252);
+        if (windows1252)
+            QVERIFY(w->replacedValuesNote().startsWith(
+                "2 value(s) held characters that Windows-1252 cannot hold"));
+    }
+
     // A stop ends the run after the current record with the format's closing lines only.
     void stopEndsAfterCurrentRecord_data() {
         QTest::addColumn<QString>("kind");

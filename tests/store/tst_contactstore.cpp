@@ -6,12 +6,17 @@
 #include "store/UndoSnapshot.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/SqlFunctions.h"
 #include "store/engine/Table.h"
+#include "store/engine/TextCollation.h"
 #include "support/ContactFixtures.h"
 #include "support/FakeViewHost.h"
+#include "support/ProcessResult.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace ks;
 using kstest::FakeViewHost;
@@ -140,6 +145,61 @@ private slots:
             QVERIFY(g.contacts()->hasField(Contact::RealPrint));
         }
         QCOMPARE(m_prompt->messages, QStringList{"Data has been brought up to latest version."});
+    }
+
+    // The sort index calls the program's own function; the sqlite3 shell can change the table once
+    // the program has closed it, and after a crash once the program has started again.
+    void sqliteShellWritesClosedTable() {
+        const QString file = QDir(m_dir->path()).filePath(Contact::TableFile);
+        const auto shell = [&](const QString& sql) {
+            return kstest::ProcessResult::run(QStringLiteral("sqlite3"), {file, sql}, m_dir->path());
+        };
+        const auto storedIndexes = [&] {
+            return shell(QStringLiteral("SELECT name || ':' || sql FROM sqlite_master WHERE type='index' "
+                                        "ORDER BY name"))
+                .out;
+        };
+        {
+            ContactStore g(m_dir->path());
+            g.openTables();
+        }
+        const QString plain = storedIndexes();
+        QVERIFY2(plain.contains("IND2:CREATE INDEX"), qPrintable(plain));
+        {
+            ContactStore g(m_dir->path());
+            g.openTables();
+            g.contacts()->table()->createIndex(IndexDef{
+                Contact::SortIndex, {}, {{Contact::City, 80}, {Contact::Category, 20}}, false, true});
+            g.contacts()->setIndexName(Contact::SortIndex);
+            addContact(*g.contacts(), "Open", "", "");
+            QVERIFY(storedIndexes().contains("ks_sortkey"));
+        }
+        QCOMPARE(storedIndexes(), plain); // the stored IND2 is back
+        const auto insert =
+            shell(QStringLiteral("INSERT INTO Kestrum95 (\"Business or Last Name\", Category) "
+                                 "VALUES ('Shell', 'Work'); UPDATE Kestrum95 SET City = 'Oslo';"));
+        QVERIFY2(insert.status == 0, qPrintable(insert.err));
+
+        // A run that never closed the table.
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+            const TextCollation collation(QStringLiteral("en_GB"));
+            registerSqlFunctions(db, &collation);
+            QCOMPARE(sqlite3_exec(
+                         db, "DROP INDEX IND2; CREATE INDEX Ind2 ON Kestrum95 (ks_sortkey(City, 80) DESC)",
+                         nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        QVERIFY(shell(QStringLiteral("UPDATE Kestrum95 SET City = 'Bergen';")).err.contains("ks_sortkey"));
+        {
+            ContactStore g(m_dir->path());
+            g.openTables();
+            QCOMPARE(kstest::lastNamesInKeyOrder(g.connection(), Filter()), (QStringList{"Open", "Shell"}));
+        }
+        QCOMPARE(storedIndexes(), plain);
+        QCOMPARE(shell(QStringLiteral("UPDATE Kestrum95 SET City = 'Bergen';")).status, 0);
     }
 
     void jobFrameRestoresViewAndMarks() {

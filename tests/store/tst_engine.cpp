@@ -166,10 +166,10 @@ private slots:
         m_cur->setIndexName("Ind2");
         QStringList asc = names(*m_cur);
         QCOMPARE(asc.mid(0, 2), (QStringList{"a", "A"})); // equal keys: Family before Work
-        QCOMPARE(asc.mid(2), (QStringList{"b", "O'Brien", "Écu"}));
+        QCOMPARE(asc.mid(2), (QStringList{"b", "Écu", "O'Brien"}));
         m_cur->table()->createIndex(IndexDef{"IND2", {}, {{"Last", 80}, {"Category", 20}}, false, true});
         m_cur->setIndexName("Ind2");
-        QCOMPARE(names(*m_cur).first(), QStringLiteral("Écu"));
+        QCOMPARE(names(*m_cur).first(), QStringLiteral("O'Brien"));
         QCOMPARE(m_cur->table()->indexDef("ind2").descending, true);
 
         m_cur->setFilter(Filter::equals("Category", "O'Brien"));
@@ -186,6 +186,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EngineError, m_cur->setIndexName("NOPE"));
     }
 
+    // Letters with accents sort beside their base letters, case aside; the unaccented one first.
+    void sortIndexOrdersAsAPersonReads() {
+        for (const char* last : {"Zeman", "Čapek", "cech", "Dvořák", "capek", "Capek", "Ångström", "Ab"})
+            add(*m_cur, QString::fromUtf8(last));
+        m_cur->table()->createIndex(IndexDef{"Ind2", {}, {{"Last", 80}, {"Category", 20}}, false, false});
+        m_cur->setIndexName("Ind2");
+        QCOMPARE(names(*m_cur),
+                 (QStringList{"Ab", "Ångström", "capek", "Capek", "Čapek", "cech", "Dvořák", "Zeman"}));
+        QCOMPARE(m_cur->table()->distinctValues("Last").mid(2, 3), (QStringList{"Capek", "capek", "Čapek"}));
+    }
+
     void searchText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("matchCase");
@@ -196,6 +207,10 @@ private slots:
         QTest::newRow("accents") << "ÉTÉ" << false << QStringList{"Zed:4"};
         QTest::newRow("literal specials") << "%_" << false << QStringList{"smithy:4"};
         QTest::newRow("blanks") << "  " << false << QStringList{"Zed:4"};
+        QTest::newRow("accents ignored") << "cafe" << false << QStringList{"Café:0"};
+        QTest::newRow("decomposed accents ignored") << "CAFE\u0301 X" << false << QStringList{"Café:1"};
+        QTest::newRow("literal with case") << "cafe" << true << QStringList{"Café:1"}; // the decomposed one
+        QTest::newRow("exact with case") << "Café" << true << QStringList{"Café:0"};
     }
     void searchText() {
         QFETCH(QString, text);
@@ -203,6 +218,7 @@ private slots:
         QFETCH(QStringList, expected);
         add(*m_cur, "Smith", "Ann", "1", "x");
         add(*m_cur, "smithy", "Bo", "2", "y");
+        add(*m_cur, "Café", "cafe\u0301 x", "4", "");
         add(*m_cur, "Zed", "", "3", "Annex");
         m_cur->edit();
         m_cur->setValue("Notes", "l'été  x");

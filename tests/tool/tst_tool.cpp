@@ -55,6 +55,9 @@ private slots:
             << "Exported 1 contact(s) to out.csv (CSV file).";
         QTest::newRow("sylk") << QStringList{"export", "--kind", "SYLK", "--out", "out.slk"}
                               << QByteArray("ID;") << "Exported 3 contact(s) to out.slk (SYLK file).";
+        QTest::newRow("dif in utf-8")
+            << QStringList{"export", "--kind", "dif", "--out", "out.dif", "--encoding", "UTF-8"}
+            << QByteArray("TABLE") << "Exported 3 contact(s) to out.dif (DIFF file).";
     }
     void exportsAndSummarises() {
         QFETCH(QStringList, args);
@@ -99,6 +102,9 @@ private slots:
         QTest::newRow("unknown option")
             << QStringList{"--dir", book, "export", "--kind", "csv", "--out", "x", "--comma"} << 2
             << "unknown option '--comma'";
+        QTest::newRow("unknown character set")
+            << QStringList{"--dir", book, "export", "--kind", "csv", "--out", "x", "--encoding", "latin9"}
+            << 2 << "unknown character set 'latin9'; the sets are: utf-8 windows-1252";
         QTest::newRow("no command") << QStringList{"--dir", book} << 2 << "no command given";
         QTest::newRow("missing folder")
             << QStringList{"--dir", path("nowhere"), "export", "--kind", "csv", "--out", "x"} << 1
@@ -130,7 +136,7 @@ private slots:
         const ProcessResult r = tool({"--help"});
         QCOMPARE(r.status, 0);
         for (const char* option : {"--dir DIR", "export --kind KIND --out FILE", "--options FILE.cfg",
-                                   "--category NAME", "--no-captions", "txt xml dbf csv dif sylk latex sql"})
+                                   "--category NAME", "--no-captions", "txt xml dbf csv dif sylk latex sql", "--encoding SET"})
             QVERIFY2(r.out.contains(QLatin1String(option)), option);
     }
 };
