@@ -47,7 +47,7 @@ for f in $formats; do
     esac
     log="$build/fuzz_$f.log"
     echo "fuzz_$f: $seconds s"
-    if "$build/fuzz_$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
+    if "$build/tests/fuzz/fuzz_$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
         -artifact_prefix="$build/crash_$f-" "$corpus" >"$log" 2>&1; then
         echo "fuzz_$f: no crash, leak or hang; $(grep -E '^#[0-9]+.*(DONE|pulse)' "$log" | tail -1)"
     else
