@@ -235,6 +235,8 @@ void DBaseTableReader::close() {
     m_table.close();
     m_memo.close();
     m_memoKind = MemoKind::None;
+    m_lastMemoBlock = -1;
+    m_lastMemo.clear();
     m_fields.clear();
     m_names.clear();
     m_nullFlags = -1;
@@ -364,6 +366,15 @@ QVariant DBaseTableReader::memoValue(const Field& f, QByteArrayView cell) const 
     }
     if (block <= 0 || m_memoKind == MemoKind::None)
         return QString();
+    // Several records may share a memo (a copied record, or a damaged file): read it once.
+    if (block != m_lastMemoBlock) {
+        m_lastMemo = readMemo(block);
+        m_lastMemoBlock = m_error.isEmpty() ? block : -1;
+    }
+    return m_lastMemo;
+}
+
+QVariant DBaseTableReader::readMemo(qint64 block) const {
     const QByteArrayView memo = m_memo.bytes();
     const auto fail = [&] {
         m_error = QStringLiteral("Record %1 of the dBase table %2 points past the end of its memo file.")

@@ -49,6 +49,7 @@ private:
     void readKeptRow();
     QVariant fieldValue(const Field& field) const;
     QVariant memoValue(const Field& field, QByteArrayView cell) const;
+    QVariant readMemo(qint64 block) const;
     QString text(QByteArrayView bytes) const;
     bool isNull(const Field& field) const;
 
@@ -56,6 +57,8 @@ private:
     SourceFile m_memo;
     MemoKind m_memoKind = MemoKind::None;
     qint64 m_memoBlockSize = 512;
+    mutable qint64 m_lastMemoBlock = -1; // the memo read last, kept for records that share it
+    mutable QVariant m_lastMemo;
     QList<Field> m_fields;
     FieldNameIndex m_names;
     int m_nullFlags = -1; // the Visual FoxPro null flags field, -1 when none

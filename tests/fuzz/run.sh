@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs each import reader's fuzz harness for SECONDS (default 600) from a seed corpus of the
 # import fixtures, and says how each ended. Builds the harnesses with clang in build-fuzz/ first.
-# Usage: tests/fuzz/run.sh [SECONDS] [FORMAT...]
+# Usage: tests/fuzz/run.sh [SECONDS] [FORMAT...]  (FUZZ_TIMEOUT: seconds a unit may take, default 10)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-600}
@@ -47,7 +47,7 @@ for f in $formats; do
     esac
     log="$build/fuzz_$f.log"
     echo "fuzz_$f: $seconds s"
-    if "$build/tests/fuzz/fuzz_$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
+    if "$build/tests/fuzz/fuzz_$f" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 -max_len=262144 \
         -artifact_prefix="$build/crash_$f-" "$corpus" >"$log" 2>&1; then
         echo "fuzz_$f: no crash, leak or hang; $(grep -E '^#[0-9]+.*(DONE|pulse)' "$log" | tail -1)"
     else
