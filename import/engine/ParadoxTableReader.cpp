@@ -281,6 +281,8 @@ bool ParadoxTableReader::open(const ImportSettings& settings) {
 void ParadoxTableReader::close() {
     m_table.close();
     m_memo.close();
+    m_lastBlobKey = 0;
+    m_lastBlob.clear();
     m_memoName.clear();
     m_fields.clear();
     m_names.clear();
@@ -375,6 +377,10 @@ QVariant ParadoxTableReader::blobValue(const Field& f, const uchar* cell) const 
     if (length <= leader) {
         data = QByteArrayView(cell, length);
     } else {
+        // Several records may point at one blob (a damaged file): read it once.
+        const quint64 key = quint64(place) << 32 | quint64(length);
+        if (key == m_lastBlobKey)
+            return m_lastBlob;
         if (!m_memo.isOpen() && (m_memoName.isEmpty() || !m_memo.open(m_memoName)))
             return failMemo();
         const QByteArrayView mb = m_memo.bytes();
@@ -393,7 +399,14 @@ QVariant ParadoxTableReader::blobValue(const Field& f, const uchar* cell) const 
         if (start < 0 || start + length > mb.size())
             return failMemo();
         data = mb.sliced(start, length);
+        m_lastBlobKey = key;
+        m_lastBlob = text(data);
+        return m_lastBlob;
     }
+    return text(data);
+}
+
+QString ParadoxTableReader::text(QByteArrayView data) const {
     while (!data.isEmpty() && data.back() == '\0')
         data.chop(1);
     return m_codePage.decode(data);

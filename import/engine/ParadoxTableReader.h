@@ -55,11 +55,14 @@ private:
     QVariant fieldValue(const Field& field) const;
     QVariant blobValue(const Field& field, const uchar* cell) const;
     QVariant failMemo() const;
+    QString text(QByteArrayView data) const;
     const uchar* record() const;
 
     SourceFile m_table;
-    mutable SourceFile m_memo; // opened when a memo first needs it
-    QString m_memoName;        // empty when the table has no memo file beside it
+    mutable SourceFile m_memo;         // opened when a memo first needs it
+    QString m_memoName;                // empty when the table has no memo file beside it
+    mutable quint64 m_lastBlobKey = 0; // place and length of the blob read last, for records sharing it
+    mutable QVariant m_lastBlob;
     QList<Field> m_fields;
     FieldNameIndex m_names;
     QList<Block> m_blocks;
