@@ -1,14 +1,20 @@
 // Import figures on generated contacts: a CSV imported into an empty contact table, a restore of
 // the backup over the full table, and the backup itself, each beside the sqlite3 shell doing the
-// same work (.import into a table with the same unique index, and a CSV export).
+// same work (.import into a table with the same unique index, and a CSV export). Then the same
+// contacts as an HTML page and an XML data packet (as the program exports them) and as a dBase
+// table, each imported beside the CSV import of this run, and the wizard's preview of each.
 #include "bench/BenchUtil.h"
 #include "bench/ContactGenerator.h"
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
 #include "contacts/backup/ContactBackup.h"
 #include "export/engine/CsvWriter.h"
+#include "import/engine/DBaseTableReader.h"
+#include "import/engine/HtmlTableReader.h"
 #include "import/engine/ImportJob.h"
+#include "import/engine/SourcePreview.h"
 #include "import/engine/TextFileReader.h"
+#include "import/engine/XmlPacketReader.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -18,7 +24,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cstdio>
 #include <memory>
 
@@ -80,6 +88,113 @@ struct Book {
     std::unique_ptr<Connection> conn;
     std::unique_ptr<Cursor> table;
 };
+
+// The contacts as the program's HTML export writes them: a header row of captions, "&nbsp" for
+// empty values, "<br>" for line breaks.
+QString htmlText(QString v) {
+    if (v.isEmpty())
+        return QStringLiteral("&nbsp");
+    v.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    v.replace(QLatin1Char('<'), QStringLiteral("&lt;")).replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    return v.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+}
+
+QString xmlText(QString v) {
+    v.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    v.replace(QLatin1Char('<'), QStringLiteral("&lt;")).replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    return v.replace(QLatin1Char('\r'), QStringLiteral("&#13;"))
+        .replace(QLatin1Char('\n'), QStringLiteral("&#10;"));
+}
+
+bool writeMarkup(const QString& path, int count, bool html) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QStringList names = Contact::scanFieldNames();
+    QByteArray out;
+    if (html) {
+        out += "<HTML>\r\n<HEAD>\r\n <meta charset=\"utf-8\">\r\n</HEAD>\r\n<BODY>\r\n<Table "
+               "Border=\"1\">\r\n  <tr>\r\n";
+        for (const QString& n : names)
+            out += "    <td class=\"ThRows\">" + htmlText(n).toUtf8() + "</td>\r\n";
+        out += "  </tr>\r\n";
+    } else {
+        out += "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET "
+               "Version=\"2.0\">\r\n<METADATA>\r\n<FIELDS>\r\n";
+        for (const QString& n : names)
+            out += "<FIELD FieldName=\"" + QString(n).remove(QLatin1Char(' ')).toUtf8() + "\"/>\r\n";
+        out += "</FIELDS>\r\n</METADATA>\r\n<ROWDATA>\r\n";
+    }
+    ContactGenerator gen;
+    for (int i = 0; i < count; ++i) {
+        const QStringList c = gen.contact(i);
+        if (html) {
+            out += "  <tr>\r\n";
+            for (const QString& v : c)
+                out += (i % 2 ? "    <td class=\"TrRows\">" : "    <td class=\"TrOdd\">") +
+                       htmlText(v).toUtf8() + "</td>\r\n";
+            out += "  </tr>\r\n";
+        } else {
+            out += "<ROW";
+            for (int f = 0; f < c.size(); ++f)
+                out += ' ' + QString(names.at(f)).remove(QLatin1Char(' ')).toUtf8() + "=\"" +
+                       xmlText(c.at(f)).toUtf8() + '"';
+            out += "/>\r\n";
+        }
+        if (out.size() > (1 << 20)) {
+            file.write(out);
+            out.clear();
+        }
+    }
+    out += html ? "</Table>\r\n</BODY>\r\n</HTML>\r\n" : "</ROWDATA>\r\n</DATAPACKET>\r\n";
+    file.write(out);
+    return file.commit();
+}
+
+// A dBase III table of the contacts: character fields as wide as their longest value (at most 254),
+// named by the first 10 characters of the field names, in Windows-1252.
+bool writeDbf(const QString& path, int count, QStringList& fieldNames) {
+    const QStringList names = Contact::scanFieldNames();
+    QList<QList<QByteArray>> rows;
+    QList<int> widths(names.size(), 1);
+    ContactGenerator gen;
+    for (int i = 0; i < count; ++i) {
+        QList<QByteArray> row;
+        for (const QString& v : gen.contact(i)) {
+            row << v.toLatin1().left(254);
+            widths[row.size() - 1] = qMax(widths.at(row.size() - 1), int(row.back().size()));
+        }
+        rows << row;
+    }
+    int recordLength = 1;
+    for (int w : widths)
+        recordLength += w;
+    QByteArray out(32, '\0');
+    out[0] = 0x03;
+    qToLittleEndian<quint32>(quint32(count), out.data() + 4);
+    qToLittleEndian<quint16>(quint16(32 + 32 * names.size() + 1), out.data() + 8);
+    qToLittleEndian<quint16>(quint16(recordLength), out.data() + 10);
+    out[29] = 0x03;
+    fieldNames.clear();
+    for (int f = 0; f < names.size(); ++f) {
+        QByteArray d(32, '\0');
+        const QByteArray name = names.at(f).left(10).toLatin1();
+        fieldNames << QString::fromLatin1(name);
+        d.replace(0, name.size(), name);
+        d[11] = 'C';
+        d[16] = char(widths.at(f));
+        out += d;
+    }
+    out += '\x0D';
+    for (const QList<QByteArray>& row : rows) {
+        out += ' ';
+        for (int f = 0; f < row.size(); ++f)
+            out += row.at(f).leftJustified(widths.at(f), ' ');
+    }
+    out += '\x1A';
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.commit();
+}
 
 } // namespace
 
@@ -176,5 +291,68 @@ int main(int argc, char** argv) {
     });
     report(QStringLiteral("restore_after_changes"), restoreChanged, QStringLiteral("s"));
     reportRatio(QStringLiteral("restore_after_changes_vs_sqlite_import"), restoreChanged, peer);
+
+    // The same contacts from a page, a packet and a table, beside this run's CSV import.
+    const QString html = QDir(dir.path()).filePath(QStringLiteral("contacts.html"));
+    const QString xml = QDir(dir.path()).filePath(QStringLiteral("contacts.xml"));
+    const QString dbf = QDir(dir.path()).filePath(QStringLiteral("contacts.dbf"));
+    QStringList dbfNames;
+    if (!writeMarkup(html, n, true) || !writeMarkup(xml, n, false) || !writeDbf(dbf, n, dbfNames)) {
+        std::fprintf(stderr, "cannot write the sources\n");
+        return 1;
+    }
+    struct Source {
+        const char* name;
+        QString file;
+        std::function<std::unique_ptr<SourceReader>()> reader;
+        QStringList sources;
+        int rowFirst;
+    };
+    const QStringList names = Contact::scanFieldNames();
+    QStringList xmlNames;
+    for (const QString& f : names)
+        xmlNames << QString(f).remove(QLatin1Char(' '));
+    const QList<Source> sources{
+        {"html", html, [] { return std::make_unique<HtmlTableReader>(); }, names, 2},
+        {"xml", xml, [] { return std::make_unique<XmlPacketReader>(); }, xmlNames, 1},
+        {"dbase", dbf, [] { return std::make_unique<DBaseTableReader>(); }, dbfNames, 1},
+    };
+    for (const Source& source : sources) {
+        const double seconds = medianSeconds(
+            runs,
+            [&] {
+                ImportJob job(source.reader());
+                job.setDataSet(book.table.get());
+                ImportSettings& s = job.settings();
+                s.sourceFileName = source.file;
+                s.rowFirst = source.rowFirst;
+                for (int f = 0; f < names.size(); ++f)
+                    s.mappings << names.at(f) + QStringLiteral(" = ") + source.sources.at(f);
+                job.setAnimatedStatus(false);
+                job.setOptions({});
+                job.execute();
+                counters = job.counters();
+            },
+            [&] { book.fresh(); });
+        if (counters.added != n)
+            std::fprintf(stderr, "%s import added %d of %d\n", source.name, counters.added, n);
+        const QString name = QStringLiteral("import_%1").arg(QLatin1String(source.name));
+        report(name, seconds, QStringLiteral("s"));
+        reportRatio(name + QStringLiteral("_vs_csv"), seconds, ours);
+
+        ImportSettings preview;
+        preview.sourceFileName = source.file;
+        preview.rowFirst = source.rowFirst;
+        int rows = 0;
+        const double previewSeconds = medianSeconds(runs, [&] {
+            const std::unique_ptr<SourceReader> reader = source.reader();
+            rows = int(SourcePreview::values(*reader, preview, source.sources).size());
+        });
+        if (rows != SourcePreview::kRows - source.rowFirst + 1)
+            std::fprintf(stderr, "%s preview showed %d rows\n", source.name, rows);
+        report(QStringLiteral("preview_%1").arg(QLatin1String(source.name)), previewSeconds,
+               QStringLiteral("s"));
+    }
+    report(QStringLiteral("import_peak_memory"), peakMemoryMb(), QStringLiteral("MB"));
     return 0;
 }

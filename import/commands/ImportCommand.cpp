@@ -58,7 +58,9 @@ void ImportCommand::configureWizard() {
     ImportWizardController& w = m_wizard;
     w.setFieldCaptions(contactFieldCaptions());
     w.setDataSet(m_data.contacts());
-    w.setFormats({SourceFormat::Paradox, SourceFormat::Text, SourceFormat::Html, SourceFormat::Xml});
+    // dBase tables too: their reader is our own, so nothing outside the program is needed for them.
+    w.setFormats({SourceFormat::Paradox, SourceFormat::DBase, SourceFormat::Text, SourceFormat::Html,
+                  SourceFormat::Xml});
     w.setTitle(QStringLiteral("Kestrum Data Import"));
     w.setUseDisplayNames(true);
     w.userAccess() = WizardAccess();

@@ -1,7 +1,11 @@
 #include "import/engine/ImportRegistry.h"
 
+#include "import/engine/DBaseTableReader.h"
+#include "import/engine/HtmlTableReader.h"
 #include "import/engine/ImportError.h"
+#include "import/engine/ParadoxTableReader.h"
 #include "import/engine/TextFileReader.h"
+#include "import/engine/XmlPacketReader.h"
 
 namespace ks {
 
@@ -51,6 +55,10 @@ ImportRegistry::ImportRegistry() {
     };
     // The readers there are.
     addReader<TextFileReader>(SourceFormat::Text);
+    addReader<HtmlTableReader>(SourceFormat::Html);
+    addReader<XmlPacketReader>(SourceFormat::Xml);
+    addReader<ParadoxTableReader>(SourceFormat::Paradox);
+    addReader<DBaseTableReader>(SourceFormat::DBase);
 }
 
 template <typename Reader> void ImportRegistry::addReader(SourceFormat type) {

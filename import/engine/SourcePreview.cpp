@@ -41,13 +41,13 @@ QStringList SourcePreview::columnNames(SourceReader& reader, const ImportSetting
 }
 
 QList<QStringList> SourcePreview::values(SourceReader& reader, const ImportSettings& settings,
-                                         const QStringList& sourceNames) {
+                                         const QStringList& sourceNames, int maxRows) {
     QStringList names;
     for (const QString& name : sourceNames)
         names << name.trimmed();
     QList<QStringList> rows;
     const OpenPreview open(reader, settings, settings.rowFirst);
-    for (reader.firstRow(); !reader.atEnd() && rows.size() < kRows; reader.nextRow()) {
+    for (reader.firstRow(); !reader.atEnd() && rows.size() < qMin(maxRows, kRows); reader.nextRow()) {
         QStringList values;
         for (const QString& name : std::as_const(names))
             values << reader.value(name).toString();

@@ -33,7 +33,10 @@ void DataPreviewPage::showPreview(SourceFormat format, const ImportSettings& set
     QList<QStringList> values;
     try {
         const std::unique_ptr<SourceReader> reader = ImportRegistry::instance().createReader(format);
-        values = SourcePreview::values(*reader, settings, sources);
+        const ImportFormat* f = ImportRegistry::instance().format(format);
+        const bool table = f && f->family == ImportFamily::Table;
+        values = SourcePreview::values(*reader, settings, sources,
+                                       table ? SourcePreview::kTableRows : SourcePreview::kRows);
     } catch (const std::exception& e) { // an ImportError's text is its message
         Prompt::current().error(QString::fromUtf8(e.what()));
     }

@@ -24,6 +24,14 @@ QTableWidgetItem* headerItem(const QString& text) {
     return item;
 }
 
+// A source named after a field the way exports name it: XML attributes drop the blanks, dBase
+// field names keep the first 10 characters.
+bool namesField(const QString& source, const QString& field) {
+    const QString bare = QString(field).remove(QLatin1Char(' '));
+    return QString(source).remove(QLatin1Char(' ')).compare(bare, Qt::CaseInsensitive) == 0 ||
+           (field.size() > 10 && source.compare(field.left(10), Qt::CaseInsensitive) == 0);
+}
+
 } // namespace
 
 MappingsPage::MappingsPage(QWidget* parent)
@@ -224,12 +232,17 @@ void MappingsPage::presetInOrder() {
 
 void MappingsPage::presetByName() {
     QStringList presets(m_grdMappings->rowCount());
-    for (int r = 0; r < presets.size(); ++r)
+    for (int r = 0; r < presets.size(); ++r) {
+        const QString field = m_table->fieldDef(r).name;
         for (const QString& s : std::as_const(m_sources))
-            if (!s.isEmpty() && s.compare(m_table->fieldDef(r).name, Qt::CaseInsensitive) == 0) {
+            if (!s.isEmpty() && s.compare(field, Qt::CaseInsensitive) == 0) {
                 presets[r] = s;
                 break;
             }
+        for (const QString& s : std::as_const(m_sources))
+            if (presets.at(r).isEmpty() && !s.isEmpty() && namesField(s, field))
+                presets[r] = s;
+    }
     setPresets(presets);
 }
 

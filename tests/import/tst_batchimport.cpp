@@ -91,7 +91,7 @@ private slots:
 
     void failuresSayWhy() {
         BatchImport batch(table(), m_contacts->aux());
-        QVERIFY_THROWS_EXCEPTION(ImportError, batch.setFormat(SourceFormat::Xml));
+        QVERIFY_THROWS_EXCEPTION(ImportError, batch.setFormat(SourceFormat::Lotus));
         QVERIFY_THROWS_EXCEPTION(ImportError, batch.loadSpecification(kstest::fixturePath(
                                                   QStringLiteral("import/InvalidHex.plx"))));
         batch.loadSpecification(path(QStringLiteral("people.plx")));

@@ -450,12 +450,13 @@ private slots:
         QVERIFY(dynamic_cast<TextFileReader*>(r.createReader(SourceFormat::Text).get()));
         QCOMPARE(r.format(SourceFormat::Paradox)->filter,
                  QStringLiteral("Paradox file (*.db)|*.DB|All files (*.*)|*.*"));
-        QVERIFY(!r.format(SourceFormat::Paradox)->hasReader());
+        for (const char* name : {"html", "xml", "paradox", "dbase"})
+            QVERIFY2(r.formatByName(QLatin1String(name))->hasReader(), name);
         try {
-            r.createReader(SourceFormat::Html);
-            QFAIL("HTML has no reader yet");
+            r.createReader(SourceFormat::Excel);
+            QFAIL("spreadsheets have no reader");
         } catch (const ImportError& e) {
-            QVERIFY(e.message().contains(QStringLiteral("HTML")));
+            QVERIFY(e.message().contains(QStringLiteral("Excel")));
         }
     }
 };

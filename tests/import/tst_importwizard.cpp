@@ -259,20 +259,66 @@ private slots:
     }
 
     void formatsWithoutReader() {
+        m_wizard->setFormats({SourceFormat::Text, SourceFormat::Excel});
         onModal([&](QWidget* w) {
-            auto* formats = child<QListWidget>(w, "lstTableType");
-            formats->setCurrentRow(2); // HTML
-            click(w, "btnNext");
-            QCOMPARE(header(w), QStringLiteral("Step 1 of 8  "));
-            formats->setCurrentRow(0); // Paradox
+            child<QListWidget>(w, "lstTableType")->setCurrentRow(1); // Excel
             click(w, "btnNext");
             QCOMPARE(header(w), QStringLiteral("Step 1 of 8  "));
             m_prompt->answers << Prompt::Answer::Yes;
             click(w, "btnExecute");
         });
         QCOMPARE(m_wizard->execute(), ImportWizardController::Outcome::Abandoned);
-        QVERIFY(m_prompt->messages.value(0).contains(QStringLiteral("HTML files is not available yet")));
-        QVERIFY(m_prompt->messages.value(1).contains(QStringLiteral("Paradox tables is not available yet")));
+        QVERIFY(m_prompt->messages.value(0).contains(QStringLiteral("Excel files is not available yet")));
+    }
+
+    // Pages, packets and tables skip the text steps; their column names are the sources.
+    void namedColumnImports_data() {
+        QTest::addColumn<int>("format"); // its row in the list
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("names"); // for Last, First, Phone and City
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<int>("previewRows");
+        QTest::addColumn<int>("imported");
+        QTest::newRow("Paradox table")
+            << 0 << "paradox/AREACODE.DB" << QStringList{"Full State", "country", "Area Code", "State"}
+            << QList<int>{1, 2, 6, 7, 8} << 19 << 135;
+        QTest::newRow("HTML page") << 2 << "SpreadsheetExport.html"
+                                   << QStringList{"Last Name,A,10", "First Name,A,20", "Phone,A,15", ""}
+                                   << QList<int>{1, 2, 4, 6, 7, 8} << 20 << 56;
+    }
+    void namedColumnImports() {
+        QFETCH(int, format);
+        QFETCH(QString, file);
+        QFETCH(QStringList, names);
+        QList<int> steps;
+        int previewRows = 0;
+        QStringList firstPreviewRow;
+        onModal([&](QWidget* w) {
+            child<QListWidget>(w, "lstTableType")->setCurrentRow(format);
+            steps << header(w).mid(5, 1).toInt();
+            click(w, "btnNext");
+            child<QLineEdit>(w, "edtSourceFileName")->setText(fixture(file));
+            for (int i = 0; i < 5 && !header(w).startsWith(QStringLiteral("Step 8")); ++i) {
+                steps << header(w).mid(5, 1).toInt();
+                if (header(w).startsWith(QStringLiteral("Step 6"))) {
+                    auto* grid = child<QTableWidget>(w, "grdMappings");
+                    for (int r = 0; r < names.size(); ++r)
+                        grid->item(r, 2)->setText(names.at(r));
+                }
+                click(w, "btnNext");
+            }
+            steps << header(w).mid(5, 1).toInt();
+            auto* preview = child<QTableWidget>(w, "grdPreview");
+            previewRows = preview->rowCount();
+            firstPreviewRow = columnTexts(preview, 0).mid(0, 1);
+            click(w, "btnExecute");
+        });
+        QCOMPARE(m_wizard->execute(), ImportWizardController::Outcome::Imported);
+        QTEST(steps, "steps");
+        QTEST(previewRows, "previewRows");
+        QTEST(int(m_table->rows().size()), "imported");
+        QCOMPARE(m_table->column(QStringLiteral("Last")).mid(0, 1), firstPreviewRow);
+        QVERIFY(!firstPreviewRow.value(0).isEmpty());
     }
 
     // The layout of files people have, found from their first records.
@@ -593,7 +639,7 @@ private slots:
         m_wizard->job().setOptions({});
         QCOMPARE(m_wizard->runImport(), ImportResult::Finished);
         QCOMPARE(m_table->column(QStringLiteral("City")), (QStringList{"Paris", "Rome", "New;York"}));
-        m_wizard->setFormat(SourceFormat::Xml);
+        m_wizard->setFormat(SourceFormat::Excel);
         QVERIFY_THROWS_EXCEPTION(ImportError, m_wizard->runImport());
     }
 };
