@@ -9,7 +9,10 @@ namespace ks {
 Prompt::Answer DialogPrompt::message(const QString& text, Buttons buttons, Icon icon, const QString& title) {
     QMessageBox box(Prompt::parentWidget());
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
-    box.setText(text);
+    // Some messages break their lines with a carriage return; the box breaks only on line feeds.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(shown);
     switch (icon) {
     case Icon::Information:
         box.setIcon(QMessageBox::Information);
