@@ -3,6 +3,7 @@
 #include "tool/ToolCommand.h"
 
 #include "common/Paths.h"
+#include "common/ProcessSignals.h"
 #include "store/engine/EngineError.h"
 
 #include <QCoreApplication>
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     using namespace ks::tool;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kestrum-tool"));
+    ks::ignoreFileSizeSignal();
     ExitStatus status = ExitStatus::Ok;
     try {
         status = run(QCoreApplication::arguments().mid(1));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace ks {
 
@@ -622,16 +623,31 @@ void Cursor::disableControls() {
     }
 }
 
+bool Cursor::hasUnsavedWrites() const {
+    return m_table && m_table->hasUnsavedWrites();
+}
+
 void Cursor::enableControls() {
     if (m_disabled == 0)
         return;
     if (--m_disabled > 0)
         return;
     m_scan.reset();
-    if (m_batching && m_table)
-        m_table->commit();
-    m_batching = false;
+    const bool batching = std::exchange(m_batching, false);
     m_block.clear();
+    try {
+        if (batching && m_table)
+            m_table->commit();
+    } catch (const EngineError&) {
+        // The batch was rolled back: whatever shows the table must read it again.
+        m_pendingReset = true;
+        emitPendingReset();
+        throw;
+    }
+    emitPendingReset();
+}
+
+void Cursor::emitPendingReset() {
     if (m_pendingReset) {
         m_pendingReset = false;
         emit aboutToReset();
