@@ -62,9 +62,10 @@ QString peerTableSql(bool allIndexes = false) {
     return sql;
 }
 
-// The generated CSV imported into the contact table in one mode, keyed on `keys` where it needs keys.
-ImportCounters importCsv(Cursor& table, const QString& csv, ImportMode mode,
-                         const QString& keys = QString()) {
+// The generated CSV imported into the contact table in one mode, keyed on `keys` where it needs keys;
+// `firstMapping` leaves out the mapping lines before it (the row key's, for an update by another key).
+ImportCounters importCsv(Cursor& table, const QString& csv, ImportMode mode, const QString& keys = QString(),
+                         int firstMapping = 0) {
     ImportJob job(std::make_unique<TextFileReader>());
     job.setDataSet(&table);
     ImportSettings& s = job.settings();
@@ -74,7 +75,7 @@ ImportCounters importCsv(Cursor& table, const QString& csv, ImportMode mode,
     s.rowFirst = 2;
     s.mode = mode;
     s.datasetKeys = keys;
-    s.mappings = ContactBackup::restoreMappings();
+    s.mappings = ContactBackup::restoreMappings().mid(firstMapping);
     job.setAnimatedStatus(false);
     job.setOptions({});
     job.execute();
@@ -184,7 +185,8 @@ int main(int argc, char** argv) {
     // table (after every category changed, so the rows are written too). The peer imports the CSV
     // into a scratch table and updates from it with one joined statement.
     auto updateByMail = [&] {
-        const ImportCounters c = importCsv(*book.table, csv, ImportMode::Update, Contact::EMail);
+        // Generated addresses repeat, so the row key is left alone: rewriting it would collide.
+        const ImportCounters c = importCsv(*book.table, csv, ImportMode::Update, Contact::EMail, 3);
         if (c.updated != n)
             std::fprintf(stderr, "update by e-mail updated %d of %d (errors %d)\n", c.updated, n, c.errors);
     };
