@@ -583,7 +583,9 @@ bool Cursor::locate(const QStringList& fields, const QVariantList& values) {
         m_recordGen = m_table->generation();
         m_recordFound = true;
     }
-    if (ids.size() > 1) {
+    // In natural order the first id is the first in the view; only an index order needs the view
+    // (building it per look-up would read the whole table each time).
+    if (ids.size() > 1 && !effectiveIndex().isEmpty()) {
         int bestRow = INT_MAX;
         for (RowId id : ids) {
             const int r = rowOf(id);
