@@ -20,6 +20,7 @@
 #include "store/engine/EngineError.h"
 
 #include <QApplication>
+#include <QDialog>
 
 namespace ks {
 
@@ -129,6 +130,10 @@ int KestrumStartup::exec() {
 }
 
 void KestrumStartup::onShutdownSignal() {
+    // A question on screen must not keep the program alive: it is answered Cancel, as its Escape.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
     if (m_running && m_main)
         m_main->close();
     else

@@ -70,6 +70,26 @@ QString peerTableSql(bool allIndexes = false) {
     return sql;
 }
 
+// The generated CSV imported into the contact table in one mode, keyed on `keys` where it needs keys;
+// `firstMapping` leaves out the mapping lines before it (the row key's, for an update by another key).
+ImportCounters importCsv(Cursor& table, const QString& csv, ImportMode mode, const QString& keys = QString(),
+                         int firstMapping = 0) {
+    ImportJob job(std::make_unique<TextFileReader>());
+    job.setDataSet(&table);
+    ImportSettings& s = job.settings();
+    s.sourceFileName = csv;
+    s.setFieldDelimiter(FieldDelimiter::Comma);
+    s.setTextQualifier(TextQualifier::DoubleQuote);
+    s.rowFirst = 2;
+    s.mode = mode;
+    s.datasetKeys = keys;
+    s.mappings = ContactBackup::restoreMappings().mid(firstMapping);
+    job.setAnimatedStatus(false);
+    job.setOptions({});
+    job.execute();
+    return job.counters();
+}
+
 // A fresh, empty contact table for each run, in a folder of its own.
 struct Book {
     explicit Book(const QString& dir) : root(dir) {}
@@ -216,23 +236,7 @@ int main(int argc, char** argv) {
     Book book(dir.path());
     ImportCounters counters;
     const double ours = medianSeconds(
-        runs,
-        [&] {
-            ImportJob job(std::make_unique<TextFileReader>());
-            job.setDataSet(book.table.get());
-            ImportSettings& s = job.settings();
-            s.sourceFileName = csv;
-            s.setFieldDelimiter(FieldDelimiter::Comma);
-            s.setTextQualifier(TextQualifier::DoubleQuote);
-            s.rowFirst = 2;
-            s.mode = ImportMode::Append;
-            s.mappings = ContactBackup::restoreMappings();
-            job.setAnimatedStatus(false);
-            job.setOptions({});
-            job.execute();
-            counters = job.counters();
-        },
-        [&] { book.fresh(); });
+        runs, [&] { counters = importCsv(*book.table, csv, ImportMode::Append); }, [&] { book.fresh(); });
     if (counters.added != n)
         std::fprintf(stderr, "import added %d of %d\n", counters.added, n);
     const QString peerImport = QStringLiteral(".import --csv --skip 1 %1 t\n").arg(csv);
@@ -354,5 +358,30 @@ int main(int argc, char** argv) {
                QStringLiteral("s"));
     }
     report(QStringLiteral("import_peak_memory"), peakMemoryMb(), QStringLiteral("MB"));
+
+    // An update keyed on E-Mail, a field no index serves: every row of the CSV looked up in the full
+    // table (after every category changed, so the rows are written too). The peer imports the CSV
+    // into a scratch table and updates from it with one joined statement.
+    auto updateByMail = [&] {
+        // Generated addresses repeat, so the row key is left alone: rewriting it would collide.
+        const ImportCounters c = importCsv(*book.table, csv, ImportMode::Update, Contact::EMail, 3);
+        if (c.updated != n)
+            std::fprintf(stderr, "update by e-mail updated %d of %d (errors %d)\n", c.updated, n, c.errors);
+    };
+    const double byMail = medianSeconds(runs, updateByMail, [&] {
+        book.table->table()->setFieldForAll(Contact::Category, QStringLiteral("Changed"));
+    });
+    QStringList scratchCols;
+    for (const QString& f : Contact::scanFieldNames())
+        scratchCols << QStringLiteral("\"%1\" TEXT").arg(f);
+    const QString peerUpdate =
+        QStringLiteral(
+            "DROP TABLE IF EXISTS u;\nCREATE TABLE u(%1);\n.import --csv --skip 1 %2 u\n"
+            "UPDATE t SET \"Category\" = u.\"Category\" FROM u WHERE t.\"E-Mail\" = u.\"E-Mail\";\n")
+            .arg(scratchCols.join(QLatin1Char(',')), csv);
+    const double byMailPeer = medianSeconds(runs, [&] { runSqlite(peerDb, peerUpdate); });
+    report(QStringLiteral("import_update_by_email"), byMail, QStringLiteral("s"));
+    report(QStringLiteral("import_update_by_email_sqlite"), byMailPeer, QStringLiteral("s"));
+    reportRatio(QStringLiteral("import_update_by_email_vs_sqlite"), byMail, byMailPeer);
     return 0;
 }

@@ -5,6 +5,10 @@
 namespace ks {
 
 bool isValidUtf8(QByteArrayView bytes) {
+    return firstInvalidUtf8(bytes) < 0;
+}
+
+qsizetype firstInvalidUtf8(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
@@ -31,22 +35,40 @@ bool isValidUtf8(QByteArrayView bytes) {
             len = 4;
             cp = b & 0x07u;
         } else {
-            return false;
+            return i;
         }
         if (i + len > n)
-            return false;
+            return i;
         for (int k = 1; k < len; ++k) {
             if ((p[i + k] & 0xC0) != 0x80)
-                return false;
+                return i;
             cp = (cp << 6) | (p[i + k] & 0x3Fu);
         }
         // Overlong forms, surrogates and values past Unicode are not UTF-8.
         if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
             cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+            return i;
         i += len;
     }
-    return true;
+    return -1;
+}
+
+qsizetype completeUtf8Length(QByteArrayView bytes) {
+    const qsizetype size = bytes.size();
+    for (qsizetype back = 1; back <= 4 && back <= size; ++back) {
+        const auto b = static_cast<unsigned char>(bytes.at(size - back));
+        if ((b & 0xC0) == 0x80)
+            continue; // continuation byte
+        int need = 1;
+        if ((b & 0xE0) == 0xC0)
+            need = 2;
+        else if ((b & 0xF0) == 0xE0)
+            need = 3;
+        else if ((b & 0xF8) == 0xF0)
+            need = 4;
+        return back < need ? size - back : size;
+    }
+    return size;
 }
 
 namespace {
@@ -83,8 +105,9 @@ QString decodeText(const QByteArray& bytes) {
     QByteArray b = bytes;
     if (b.startsWith("\xEF\xBB\xBF"))
         b.remove(0, 3);
-    if (isValidUtf8(b))
-        return QString::fromUtf8(b);
+    const QByteArrayView whole = QByteArrayView(b).first(completeUtf8Length(b));
+    if (isValidUtf8(whole))
+        return QString::fromUtf8(whole);
     return decodeWindows1252(b);
 }
 

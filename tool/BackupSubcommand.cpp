@@ -17,6 +17,7 @@ namespace {
 
 void runBackup(const ToolArgs& args) {
     Connection connection(args.directory);
+    connection.setReadOnly(true); // reading is all it does: read-only media will do
     requireContactTable(connection, args.directory);
     Cursor aux(connection, Contact::TableFile);
     aux.setFieldNames(Contact::scanFieldNames());

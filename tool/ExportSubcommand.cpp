@@ -8,6 +8,7 @@
 #include "export/engine/ExportRegistry.h"
 #include "export/engine/ExportValueFormats.h"
 #include "export/engine/ExportWriter.h"
+#include "export/engine/FixedWidthTextWriter.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -58,7 +59,8 @@ std::optional<TextEncoding> encodingNamed(const QString& name, ExitStatus status
     return e;
 }
 
-Options readOptions(const QString& path, const Cursor& cursor) {
+// `kindGiven`: --kind overrides the file's kind, which is then not even looked at.
+Options readOptions(const QString& path, const Cursor& cursor, bool kindGiven) {
     if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
         throw ToolError(
             ExitStatus::Failed,
@@ -71,7 +73,7 @@ Options readOptions(const QString& path, const Cursor& cursor) {
     ExportOptionsFile::load(path, ExportOptionsGroup::Formats | ExportOptionsGroup::Fields, v);
     // The kind only when the file names one: a missing key must not read as the first kind.
     const IniFile ini(path);
-    if (!ini.readString(QStringLiteral("General"), QStringLiteral("ExportType")).isEmpty()) {
+    if (!kindGiven && !ini.readString(QStringLiteral("General"), QStringLiteral("ExportType")).isEmpty()) {
         const int number = ini.readInteger(QStringLiteral("General"), QStringLiteral("ExportType"), -1);
         o.kind = fileKind(ExportRegistry::instance().kind(number));
         if (!o.kind)
@@ -115,13 +117,14 @@ void runExport(const ToolArgs& args) {
         throw ToolError(ExitStatus::Usage, QStringLiteral("export: --out FILE is needed."));
 
     Connection connection(args.directory);
+    connection.setReadOnly(true); // reading is all it does: read-only media will do
     requireContactTable(connection, args.directory);
     Cursor cursor(connection, Contact::TableFile);
     cursor.open();
 
     Options options;
     if (args.has(QStringLiteral("options")))
-        options = readOptions(args.value(QStringLiteral("options")), cursor);
+        options = readOptions(args.value(QStringLiteral("options")), cursor, kind != nullptr);
     if (kind)
         options.kind = kind;
     if (!options.kind)
@@ -185,6 +188,9 @@ void runExport(const ToolArgs& args) {
                    .arg(dbf->replacedCharacters());
     if (!writer->replacedValuesNote().isEmpty())
         QTextStream(stderr) << QStringLiteral("kestrum-tool: ") << writer->replacedValuesNote() << '\n';
+    if (const auto* text = qobject_cast<FixedWidthTextWriter*>(writer.get()); text && text->changedValues())
+        QTextStream(stdout) << QStringLiteral("%1 value(s) with line breaks were written on one line.\n")
+                                   .arg(text->changedValues());
 }
 
 ToolCommand exportCommand() {

@@ -92,8 +92,14 @@ void runImport(const ToolArgs& args) {
             batch.settings().sourceFileName = *request.source;
         if (request.mode)
             batch.settings().mode = *request.mode;
+        if (!batch.hasMappings())
+            QTextStream(stderr) << "kestrum-tool: the specification has no mappings: every field takes the "
+                                   "source column of its own name.\n";
         batch.run();
     } catch (const ImportError& e) {
+        // What was stored before a failure is still worth its line.
+        if (batch.counters().processed > 0)
+            QTextStream(stdout) << batch.summary() << '\n';
         throw ToolError(ExitStatus::Failed, e.message());
     }
     QTextStream(stdout) << batch.summary() << '\n';

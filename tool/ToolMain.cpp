@@ -3,6 +3,7 @@
 #include "tool/ToolCommand.h"
 
 #include "common/Paths.h"
+#include "common/ProcessSignals.h"
 #include "store/engine/EngineError.h"
 
 #include <QCoreApplication>
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app = printing ? std::make_unique<QGuiApplication>(argc, argv)
                                                      : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kestrum-tool"));
+    ks::ignoreFileSizeSignal();
     ExitStatus status = ExitStatus::Ok;
     try {
         status = run(QCoreApplication::arguments().mid(1));

@@ -1,9 +1,9 @@
 #include "contacts/backup/ContactBackup.h"
 
 #include "common/Paths.h"
+#include "contacts/backup/BackupFileReader.h"
 #include "export/engine/CsvWriter.h"
 #include "import/engine/ImportJob.h"
-#include "import/engine/TextFileReader.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Cursor.h"
 
@@ -70,7 +70,7 @@ ImportSettings ContactBackup::restoreSettings(const QString& fileName) {
 }
 
 void ContactBackup::configureRestore(ImportJob& job, EditableDataset& table, const QString& fileName) {
-    job.setReader(std::make_unique<TextFileReader>());
+    job.setReader(std::make_unique<BackupFileReader>());
     job.setSettings(restoreSettings(fileName));
     job.setDataSet(&table);
     job.setAnimatedStatus(true);

@@ -1,6 +1,7 @@
 #include "export/engine/ExportOutput.h"
 
 #include "common/TextCodec.h"
+#include "common/AtomicFile.h"
 #include "export/engine/ExportError.h"
 
 #include <QDir>
@@ -28,23 +29,27 @@ ExportOutput::ExportOutput(QIODevice& device, const QString& name) : m_device(&d
 }
 
 ExportOutput::ExportOutput(const QString& fileName)
-    : m_file(std::make_unique<QFile>(fileName)), m_name(fileName) {
-    // Unbuffered: we buffer ourselves, and a full disk must show at the write that hits it.
-    if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        const QString reason = m_file->errorString();
+    : m_file(std::make_unique<AtomicFile>(fileName)), m_name(fileName) {
+    if (!m_file->open())
         throw ExportError(QStringLiteral("Cannot create the file \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), reason));
-    }
-    m_device = m_file.get();
-    m_openedHere = true;
+                              .arg(QDir::toNativeSeparators(m_file->path()), m_file->errorString()));
+    m_device = &m_file->device();
     m_buffer.reserve(2 * kFlushAt);
 }
 
 ExportOutput::~ExportOutput() {
     if (m_closed)
         return;
-    flushNoThrow();
-    if (m_openedHere && m_device)
+    if (m_file) {
+        m_file->discard(); // an export that did not finish never replaces the old file
+        return;
+    }
+    // A device keeps what was written; the failure that ended the run is already on its way.
+    try {
+        flush();
+    } catch (const ExportError&) {
+    }
+    if (m_openedHere)
         m_device->close();
 }
 
@@ -111,13 +116,6 @@ void ExportOutput::flush() {
     m_buffer.truncate(0); // keeps its memory for the next lines
 }
 
-void ExportOutput::flushNoThrow() noexcept {
-    try {
-        flush();
-    } catch (...) {
-    }
-}
-
 void ExportOutput::insertAt(qint64 position, const QByteArray& bytes) {
     flush();
     if (m_device->isSequential() || !m_device->isReadable())
@@ -160,11 +158,15 @@ void ExportOutput::close() {
     if (m_closed)
         return;
     flush();
-    if (m_file && !m_file->flush())
-        fail(QStringLiteral("Cannot write to"));
-    m_closed = true;
-    if (m_openedHere)
+    if (m_file) {
+        if (!m_file->commit())
+            throw ExportError(QStringLiteral("Cannot write to \"%1\": %2")
+                                  .arg(QDir::toNativeSeparators(m_file->path()), m_file->errorString()));
+        m_device = nullptr;
+    } else if (m_openedHere) {
         m_device->close();
+    }
+    m_closed = true;
 }
 
 } // namespace ks

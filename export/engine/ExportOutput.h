@@ -7,21 +7,24 @@
 #include <QStringEncoder>
 #include <memory>
 
-class QFile;
 class QIODevice;
 
 namespace ks {
 
-// The output of an export: buffered text with CR LF line ends, in UTF-8 unless told otherwise, written to a
-// device or to a file it creates (or empties). Every failure to create or write becomes an ExportError that
-// names the file and the reason. Whatever was written before a failure stays.
+class AtomicFile;
+
+// The output of an export: buffered text with CR LF line ends, in UTF-8 unless told otherwise,
+// written to a device or to a file. A file is written beside its name and replaces the old one only
+// at close(): a failure leaves the old file as it was. Every failure to create or write becomes an
+// ExportError that names the file and the reason.
 class ExportOutput {
 public:
     // Writes to a device the caller owns; it is opened for reading and writing when it is not open.
     explicit ExportOutput(QIODevice& device, const QString& name = QString());
-    // Creates the file, or empties it when it exists.
+    // Writes a new file that replaces the one of that name (if any) at close().
     explicit ExportOutput(const QString& fileName);
-    ~ExportOutput(); // flushes what it can and closes a file it opened; never throws
+    // Closes a device it opened; a file not closed yet is dropped. Never throws.
+    ~ExportOutput();
     ExportOutput(const ExportOutput&) = delete;
     ExportOutput& operator=(const ExportOutput&) = delete;
 
@@ -44,14 +47,13 @@ public:
     void overwriteAt(qint64 position, const QByteArray& bytes);
 
     void flush();
-    void close(); // flushes, then closes a device this stream opened
+    void close(); // flushes, then closes a device this stream opened or puts the file in place
 
 private:
     void fail(const QString& what) const;
     void append(QStringView s); // encoded straight into the buffer
-    void flushNoThrow() noexcept;
 
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<AtomicFile> m_file;
     QIODevice* m_device = nullptr;
     QString m_name;
     QByteArray m_buffer;

@@ -5,6 +5,19 @@
 
 namespace ks {
 
+namespace {
+
+// A line break inside a value would start a new line in the middle of a record: it becomes a blank.
+bool flattenLineBreaks(QString& text) {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return false;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return true;
+}
+
+} // namespace
+
 const ExportWriterDescriptor& FixedWidthTextWriter::descriptor() const {
     static const ExportWriterDescriptor d{
         .kindNumber = ExportKindNumber::Text,
@@ -62,8 +75,11 @@ void FixedWidthTextWriter::takeGivenWidths() {
 bool FixedWidthTextWriter::measureWidths(ExportOutput& out) {
     dataset()->first();
     return fetchRecords(out, [&] {
-        for (int f : exportedFieldIndexes())
-            m_columnWidths[f] = qMax(m_columnWidths[f], int(exportText(f).size()));
+        for (int f : exportedFieldIndexes()) {
+            QString text = exportText(f);
+            flattenLineBreaks(text);
+            m_columnWidths[f] = qMax(m_columnWidths[f], int(text.size()));
+        }
     });
 }
 
@@ -82,6 +98,7 @@ bool FixedWidthTextWriter::writeData(ExportOutput& out) {
     Dataset& ds = *dataset();
     writeTitleAndHeader(out);
     m_inDataPhase = false;
+    m_changedValues = 0;
     m_columnWidths = QVector<int>(ds.fieldCount(), 0);
     if (!m_options.autoCalc)
         takeGivenWidths();
@@ -98,7 +115,9 @@ bool FixedWidthTextWriter::writeData(ExportOutput& out) {
     return exportRecords(out, [&] {
         line.truncate(0);
         for (int f : fields) {
-            const QString text = exportText(f);
+            QString text = exportText(f);
+            if (flattenLineBreaks(text))
+                ++m_changedValues;
             const qsizetype pad = m_columnWidths[f] + spacing - text.size();
             if (pad > 0)
                 line.resize(line.size() + pad, QLatin1Char(' '));

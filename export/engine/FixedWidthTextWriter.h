@@ -29,6 +29,8 @@ public:
 
     // Column widths of the last run, one per table field.
     const QVector<int>& columnWidths() const { return m_columnWidths; }
+    // Values of the last run whose line breaks were written as blanks, to keep one line per record.
+    int changedValues() const { return m_changedValues; }
 
 protected:
     bool writeData(ExportOutput& out) override;
@@ -43,6 +45,7 @@ private:
     FixedWidthOptions m_options;
     QVector<int> m_columnWidths;
     bool m_inDataPhase = false;
+    int m_changedValues = 0;
 };
 
 } // namespace ks

@@ -24,9 +24,12 @@ public:
     void setFormat(SourceFormat format);
 
     // Runs the import and writes the error file. Throws ImportError when the import can't start,
-    // when it fails (the message says why) or when the error file can't be written.
+    // when it fails (the message says why, with what was stored), when every row failed and
+    // nothing was stored, or when the error file can't be written.
     void run(const QString& errorFileName = ImportErrorReporter::errorFileName());
 
+    // Without mapping lines every field of the table takes the source of its own name.
+    bool hasMappings() const;
     const ImportCounters& counters() const { return m_job.counters(); }
     // One line with the rows processed, added, updated and deleted and the errors, and where the
     // errors are listed when there are any.

@@ -76,16 +76,14 @@ void ImportErrorReporter::onError(const QString& errorText, bool& abort) {
 }
 
 bool ImportErrorReporter::reportError(const QString& errorText) {
-    // Failures about the selection mark don't concern the user.
-    if (errorText.contains(QLatin1String("RealPrint")))
-        return false;
     const QString text = errorText.contains(QLatin1String("7057")) ? duplicateText() : errorText;
     const QString name =
         QStringLiteral("Business or Last Name = '") + m_captured.lastName + QLatin1Char('\'');
     const QString first = QStringLiteral("First Name = '") + m_captured.firstName + QLatin1Char('\'');
     const QString phone = QStringLiteral("Phone = '") + m_captured.homePhone + QLatin1Char('\'');
     m_errors << text << QStringLiteral("Record with the error contained:") << name << first << phone;
-    if (m_suppressDisplay)
+    // Every counted error is listed, but failures about the selection mark are not worth a question.
+    if (m_suppressDisplay || errorText.contains(QLatin1String("RealPrint")))
         return false;
 
     const QString shown = text + QStringLiteral("\n\nRecord with the error contained:\n") + name +

@@ -28,6 +28,8 @@ public:
     // to go on. Returns true when the import should stop.
     bool reportError(const QString& text);
     const QStringList& errorList() const { return m_errors; }
+    // A line about the whole source (not one record), listed with the errors.
+    void addWarning(const QString& text) { m_errors << text; }
     // Writes the list (each entry line ended by CR LF), replacing the file, and empties the list.
     // Throws ImportError when the file can't be written.
     void writeErrorFile(const QString& fileName);

@@ -23,40 +23,6 @@ ImportError toImportError(const std::exception& e) {
 
 } // namespace
 
-// However a run ends: a row left pending is dropped (never stored half-filled by a later append),
-// the table's controls come back on and the source is closed.
-class ImportJob::RunGuard {
-public:
-    explicit RunGuard(ImportJob& job) : m_job(job) {}
-    ~RunGuard() {
-        EditableDataset* ds = m_job.m_dataSet;
-        if (ds && m_controlsOff) {
-            try {
-                if (ds->state() != EditableDataset::State::Browse)
-                    ds->cancel();
-                ds->first();
-            } catch (...) {
-            }
-            try {
-                ds->enableControls();
-            } catch (...) {
-            }
-        }
-        try {
-            m_job.m_reader->close();
-        } catch (...) {
-        }
-    }
-    RunGuard(const RunGuard&) = delete;
-    RunGuard& operator=(const RunGuard&) = delete;
-
-    void controlsOff() { m_controlsOff = true; }
-
-private:
-    ImportJob& m_job;
-    bool m_controlsOff = false;
-};
-
 ImportJob::ImportJob(std::unique_ptr<SourceReader> reader) : m_reader(std::move(reader)) {}
 
 ImportJob::~ImportJob() {
@@ -113,6 +79,7 @@ void ImportJob::execute() {
     checkSettings();
 
     m_counters = ImportCounters();
+    m_warnings.clear();
     m_cancelRequested = false;
     m_result = ImportResult::Failed;
     m_errorText.clear();
@@ -124,14 +91,19 @@ void ImportJob::execute() {
         for (int i = 0; i < m_dataSet->fieldCount(); ++i)
             mappings << m_dataSet->fieldDef(i).name + QLatin1Char('=') + m_dataSet->fieldDef(i).name;
     bool failed = false;
+    m_writing = false;
     try {
         runImport(mappings);
     } catch (const std::exception& e) {
         failed = true;
         m_errorText = toImportError(e).message();
-    } catch (...) {
-        failed = true;
-        m_errorText = QStringLiteral("An unknown failure ended the import.");
+    }
+    if (failed && m_writing) {
+        // Rows counted in a batch that was lost were never stored.
+        m_counters.added = m_stored.added;
+        m_counters.updated = m_stored.updated;
+        m_counters.deleted = m_stored.deleted;
+        m_errorText += QLatin1Char('\n') + storedText();
     }
     m_result = failed              ? ImportResult::Failed
                : cancelRequested() ? ImportResult::Cancelled
@@ -140,7 +112,11 @@ void ImportJob::execute() {
                    : m_result == ImportResult::Cancelled ? cancelledText()
                                                          : successText();
     if (m_progress) {
-        refreshProgress(m_resultText, 1);
+        // What the reader noticed stays in the summary the window ends with.
+        refreshProgress(m_warnings.isEmpty()
+                            ? m_resultText
+                            : m_resultText + QLatin1Char(' ') + m_warnings.join(QLatin1Char(' ')),
+                        1);
         m_progress->finish();
         m_progress.reset();
     }
@@ -243,14 +219,51 @@ void ImportJob::runImport(const QStringList& mappings) {
     // The source is opened first: a copy must not empty the table when there is nothing to read.
     if (!m_reader->open(m_settings))
         throw ImportError(m_reader->errorText());
-    RunGuard guard(*this);
+    struct ReaderCloser {
+        SourceReader& reader;
+        ~ReaderCloser() { reader.close(); }
+    } closer{*m_reader};
     buildEntries(mappings);
     m_counters = ImportCounters();
+    m_stored = ImportCounters();
     m_dataSet->disableControls();
-    guard.controlsOff();
-    if (m_settings.mode == ImportMode::Copy)
-        removeAllRows();
-    importRows();
+    m_writing = true;
+    std::exception_ptr failure;
+    try {
+        if (m_settings.mode == ImportMode::Copy)
+            removeAllRows();
+        importRows();
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+    }
+    endWrites(failure);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// However the rows ended: a row left pending is dropped (never stored half-filled by a later
+// append), the batch is committed and the table's controls come back on. A commit that fails is
+// the run's failure when nothing else was.
+void ImportJob::endWrites(std::exception_ptr& failure) {
+    EditableDataset& ds = *m_dataSet;
+    if (ds.state() != EditableDataset::State::Browse)
+        ds.cancel();
+    try {
+        ds.enableControls();
+        m_stored = m_counters;
+        ds.first();
+    } catch (const std::exception&) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+}
+
+// What a failed run tells besides its cause: the records that did reach the table.
+QString ImportJob::storedText() const {
+    return QStringLiteral("Records stored before the failure: %1 added, %2 updated, %3 deleted.")
+        .arg(m_stored.added)
+        .arg(m_stored.updated)
+        .arg(m_stored.deleted);
 }
 
 void ImportJob::removeAllRows() {
@@ -260,6 +273,13 @@ void ImportJob::removeAllRows() {
         ds.deleteRecord();
         ++m_counters.deleted;
     }
+    noteStored();
+}
+
+// Counts what has reached the file: after a failed commit the counters fall back to it.
+void ImportJob::noteStored() {
+    if (!m_dataSet->hasUnsavedWrites())
+        m_stored = m_counters;
 }
 
 void ImportJob::importRows() {
@@ -275,18 +295,22 @@ void ImportJob::importRows() {
     while (!abort && !cancelRequested() && !m_reader->atEnd()) {
         refreshProgress(QStringLiteral("Importing..."), 50);
         ++m_counters.processed;
-        if (readRecord()) {
+        if (const QString damaged = m_reader->rowError(); !damaged.isEmpty()) {
+            rowFailed(ImportError(damaged));
+        } else if (readRecord()) {
             if (lookUp)
                 m_found = findKey(keyFields);
             int* counter = positionForMode();
             if (ds.state() != EditableDataset::State::Browse)
                 writeRecord(counter);
         }
+        noteStored();
         abort = false;
         if (onAfterRecordEvent)
             onAfterRecordEvent(*this, abort);
         m_reader->nextRow();
     }
+    m_warnings = m_reader->warnings();
     // A row that can't be read ends the run as a failure.
     if (!m_reader->errorText().isEmpty())
         throw ImportError(m_reader->errorText());
@@ -368,16 +392,25 @@ void ImportJob::writeRecord(int* counter) {
         if (counter)
             ++*counter;
     } catch (const std::exception& e) {
-        const ImportError error = toImportError(e);
-        ++m_counters.errors;
-        bool abortRun = false;
-        if (onErrorEvent)
-            onErrorEvent(*this, error, abortRun); // sees the failed row still pending
-        if (ds.state() != EditableDataset::State::Browse)
-            ds.cancel();
-        if (abortRun)
-            throw error;
+        // A table that can't take any record (full disk, lock, I/O error) ends the run at once
+        // instead of failing every remaining row the same way.
+        if (const auto* ee = dynamic_cast<const EngineError*>(&e); ee && ee->storeFailure())
+            throw;
+        rowFailed(toImportError(e)); // the handler sees the failed row still pending
     }
+}
+
+// A row that is not stored: counted, told to the error handler, dropped; the handler may end the run.
+void ImportJob::rowFailed(const ImportError& error) {
+    EditableDataset& ds = *m_dataSet;
+    ++m_counters.errors;
+    bool abortRun = false;
+    if (onErrorEvent)
+        onErrorEvent(*this, error, abortRun);
+    if (ds.state() != EditableDataset::State::Browse)
+        ds.cancel();
+    if (abortRun)
+        throw error;
 }
 
 } // namespace ks

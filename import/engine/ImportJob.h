@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -72,6 +73,8 @@ public:
     QString resultText() const { return m_resultText; }
     QString errorText() const { return m_errorText; } // why the last run failed
     const ImportCounters& counters() const { return m_counters; }
+    // What the source's reader had to say about the last run although it went on.
+    const QStringList& warnings() const { return m_warnings; }
     bool found() const { return m_found; }
 
     static QString successText();
@@ -87,19 +90,22 @@ private:
         QVariant value;
         int fieldIndex = -1;
     };
-    class RunGuard;
 
     void checkSettings() const;
     bool keyedMode() const;
     QStringList keyNames() const;
     void runImport(const QStringList& mappings);
     void buildEntries(const QStringList& mappings);
+    void endWrites(std::exception_ptr& failure);
+    QString storedText() const;
+    void noteStored();
     void removeAllRows();
     void importRows();
     bool readRecord();
     bool findKey(const QStringList& keyFields);
     int* positionForMode();
     void writeRecord(int* counter);
+    void rowFailed(const ImportError& error);
     void tellResult(bool failed);
     bool cancelRequested() const;
     void refreshProgress(const QString& status, int step);
@@ -119,7 +125,10 @@ private:
     QVector<MappingEntry> m_entries; // the mapping lines, in order; values are read into them
     QVector<MappingEntry> m_keys;    // one per key name that has a mapping line
     ImportCounters m_counters;
-    ImportCounters m_shown; // what the progress window last showed
+    ImportCounters m_shown;  // what the progress window last showed
+    ImportCounters m_stored; // the counters when the last write reached the file
+    bool m_writing = false;  // the run got as far as writing
+    QStringList m_warnings;
     bool m_found = false;
     bool m_cancelRequested = false;
     std::unique_ptr<ImportProgress> m_progress;

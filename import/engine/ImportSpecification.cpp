@@ -36,6 +36,20 @@ int readNumber(const IniFile& ini, const QString& fileName, const QString& secti
     return int(n);
 }
 
+// An integer key that must be a number when it is there (Mode, Count): text that isn't one fails
+// the load instead of quietly running as the default.
+int readStrictNumber(const IniFile& ini, const QString& fileName, const QString& section, const QString& key,
+                     int def, int min, int max) {
+    if (!ini.hasKey(section, key))
+        return def;
+    const QString text = ini.readString(section, key).trimmed();
+    bool ok = false;
+    text.toLongLong(&ok);
+    if (!ok)
+        throw invalid(fileName, key, text);
+    return readNumber(ini, fileName, section, key, def, min, max);
+}
+
 int hexDigit(QChar c) {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9')
@@ -101,12 +115,18 @@ QChar firstChar(const QString& text, QChar current) {
 
 void readCommon(const IniFile& ini, const QString& fileName, ImportSettings& s) {
     s.datasetKeys = ini.readString(kCommon, QStringLiteral("DatasetKeys"), s.datasetKeys);
-    s.mode = ImportMode(readNumber(ini, fileName, kCommon, QStringLiteral("Mode"), int(s.mode),
-                                   int(ImportMode::Append), int(ImportMode::Copy)));
-    s.sourceFileName = ini.readString(kCommon, QStringLiteral("SourceFileName"), s.sourceFileName);
+    s.mode = ImportMode(readStrictNumber(ini, fileName, kCommon, QStringLiteral("Mode"), int(s.mode),
+                                         int(ImportMode::Append), int(ImportMode::Copy)));
+    if (ini.hasKey(kCommon, QStringLiteral("SourceFileName"))) {
+        // A relative source lies beside the specification, wherever the import is started from.
+        const QString source = ini.readString(kCommon, QStringLiteral("SourceFileName"));
+        s.sourceFileName = source.isEmpty() || QFileInfo(source).isAbsolute()
+                               ? source
+                               : QFileInfo(fileName).absoluteDir().filePath(source);
+    }
     s.mappings.clear();
     // Count can't exceed the keys there are: a damaged count must not make millions of lines.
-    const int count = qMin(readNumber(ini, fileName, kMappings, QStringLiteral("Count"), 0, 0, INT_MAX),
+    const int count = qMin(readStrictNumber(ini, fileName, kMappings, QStringLiteral("Count"), 0, 0, INT_MAX),
                            int(ini.keys(kMappings).size()));
     for (int i = 0; i < count; ++i)
         s.mappings << ini.readString(kMappings, QStringLiteral("Map%1").arg(i));
@@ -144,6 +164,10 @@ void readValueFormats(const IniFile& ini, const QString& fileName, ImportValueFo
 
 void ImportSpecification::load(ImportSettings& settings, const QString& fileName) {
     const IniFile ini(fileName);
+    // Empty files, binaries and other text have no [Common] section: nothing of them is a setting.
+    if (!ini.hasSection(kCommon))
+        throw ImportError(QStringLiteral("The file %1 is not an import specification.")
+                              .arg(QDir::toNativeSeparators(fileName)));
     // Read into a copy, so that a bad file changes nothing.
     ImportSettings loaded = settings;
     readCommon(ini, fileName, loaded);

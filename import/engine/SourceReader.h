@@ -38,6 +38,12 @@ public:
 
     // Why open() or the last move failed; empty when nothing did.
     virtual QString errorText() const = 0;
+    // Why the current row can't be imported as it is (a damaged row): the import counts and
+    // reports it as an error and stores nothing of it. Empty for a sound row.
+    virtual QString rowError() const { return {}; }
+    // What the user should know about the source read so far although the import goes on (a file
+    // cut inside a character, say).
+    virtual QStringList warnings() const { return {}; }
 };
 
 } // namespace ks

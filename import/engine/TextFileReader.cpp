@@ -87,6 +87,7 @@ bool TextFileReader::open(const ImportSettings& settings) {
     m_fixed = settings.fixedWidth;
     m_firstRow = settings.rowFirst;
     m_lastRow = settings.rowLast;
+    m_fileName = settings.sourceFileName;
     m_reader = std::make_unique<TextRowReader>(m_layout);
     try {
         m_reader->open(settings.sourceFileName);
@@ -141,6 +142,20 @@ void TextFileReader::firstRow() {
 
 void TextFileReader::nextRow() {
     readKeptRow();
+}
+
+QStringList TextFileReader::warnings() const {
+    QStringList out;
+    if (m_reader && m_reader->cutCharacter())
+        out << QStringLiteral("The file %1 ends inside a character; that last, incomplete character was "
+                              "dropped.")
+                   .arg(m_fileName);
+    if (m_reader && m_reader->unbalancedRow() > 0)
+        out << QStringLiteral("The file %1 has an unbalanced qualifier at row %2: the rest of the file was "
+                              "read as part of that row.")
+                   .arg(m_fileName)
+                   .arg(m_reader->unbalancedRow());
+    return out;
 }
 
 QVariant TextFileReader::value(const QString& sourceName) const {

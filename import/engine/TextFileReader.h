@@ -28,9 +28,12 @@ public:
     bool atEnd() const override { return !m_haveRow; }
     QVariant value(const QString& sourceName) const override;
     QString errorText() const override { return m_error; }
+    QStringList warnings() const override;
 
     // The current row as the file holds it, and its number there (from 1).
     const QString& currentRow() const { return m_row; }
+    // The delimited fields of the current row (none in a fixed-width file).
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
     qint64 rowNumber() const;
 
     // What a source name gives on one row, the way an import reads it.
@@ -55,6 +58,7 @@ private:
     QString m_row;
     QVector<TextFieldSpan> m_fields; // of the current row; none in a fixed-width file
     QString m_error;
+    QString m_fileName;
 };
 
 } // namespace ks

@@ -9,25 +9,6 @@ namespace ks {
 
 namespace {
 
-// Length of the part of `bytes` that ends on a whole UTF-8 sequence; the rest waits for more bytes.
-qsizetype completeLength(const QByteArray& bytes) {
-    const qsizetype size = bytes.size();
-    for (qsizetype back = 1; back <= 4 && back <= size; ++back) {
-        const auto b = static_cast<unsigned char>(bytes.at(size - back));
-        if ((b & 0xC0) == 0x80)
-            continue; // continuation byte
-        int need = 1;
-        if ((b & 0xE0) == 0xC0)
-            need = 2;
-        else if ((b & 0xF0) == 0xE0)
-            need = 3;
-        else if ((b & 0xF8) == 0xF0)
-            need = 4;
-        return back < need ? size - back : size;
-    }
-    return size;
-}
-
 bool isEndOfFileChar(QChar c) {
     return c == QChar(26) || c == QChar(27);
 }
@@ -52,6 +33,9 @@ void TextRowReader::open(const QString& fileName) {
     if (!m_file.open(QIODevice::ReadOnly))
         throw ImportError(QStringLiteral("Can't open the file %1: %2").arg(fileName, m_file.errorString()));
     m_dataStart = m_file.peek(3) == QByteArray("\xEF\xBB\xBF") ? 3 : 0;
+    m_cutCharacter = false;
+    m_unbalancedRow = 0;
+    m_sizeAtOpen = m_file.size();
     m_utf8 = checkUtf8();
     if (!m_file.seek(m_dataStart))
         throw ImportError(QStringLiteral("Can't read the file %1: %2").arg(fileName, m_file.errorString()));
@@ -83,23 +67,33 @@ bool TextRowReader::checkUtf8() {
                 QStringLiteral("Can't read the file %1: %2").arg(m_file.fileName(), m_file.errorString()));
         if (!carry.isEmpty())
             bytes.prepend(carry);
-        const qsizetype whole = completeLength(bytes);
+        const qsizetype whole = completeUtf8Length(bytes);
         if (!isValidUtf8(QByteArrayView(bytes).first(whole)))
             return false;
         carry = bytes.mid(whole);
     }
-    return carry.isEmpty(); // a sequence cut off by the end of the file is not UTF-8
+    // A file cut inside its last character is still UTF-8: that character is dropped and told.
+    m_cutCharacter = !carry.isEmpty();
+    return true;
 }
 
 bool TextRowReader::readChunk() {
-    if (m_eof || !m_file.isOpen() || m_file.atEnd()) {
+    if (m_eof || !m_file.isOpen())
+        return false;
+    if (m_file.atEnd()) {
         m_eof = true;
+        checkWholeFileRead();
         return false;
     }
     // The same two buffers serve every piece of the file.
     m_bytes.resize(m_chunkSize);
     const qint64 n = m_file.read(m_bytes.data(), m_chunkSize);
-    if (n <= 0)
+    if (n == 0) { // the end came earlier than the file's size said
+        m_eof = true;
+        checkWholeFileRead();
+        return false;
+    }
+    if (n < 0)
         throw ImportError(
             QStringLiteral("Can't read the file %1: %2").arg(m_file.fileName(), m_file.errorString()));
     m_bytes.truncate(n);
@@ -112,6 +106,18 @@ bool TextRowReader::readChunk() {
     }
     m_pos = 0;
     return true;
+}
+
+// A file that got shorter or went away while it was read has lost rows nobody will see.
+void TextRowReader::checkWholeFileRead() {
+    if (!QFileInfo::exists(m_file.fileName()))
+        throw ImportError(QStringLiteral("The file %1 vanished while it was read, after row %2.")
+                              .arg(m_file.fileName())
+                              .arg(m_rowNumber));
+    if (m_file.pos() < m_sizeAtOpen)
+        throw ImportError(QStringLiteral("The file %1 shrank while it was read, after row %2.")
+                              .arg(m_file.fileName())
+                              .arg(m_rowNumber));
 }
 
 bool TextRowReader::isSeparator(QChar c) const {
@@ -160,6 +166,8 @@ bool TextRowReader::endAtFileEnd(QString& row) {
     if (!m_inRow)
         return false;
     m_inRow = false;
+    if (m_state == State::Quoted)
+        m_unbalancedRow = m_rowNumber + 1; // its qualifier never closed: the rest of the file is in it
     while (!row.isEmpty() && isEndOfFileChar(row.back()))
         row.chop(1);
     if (row.isEmpty())

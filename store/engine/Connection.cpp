@@ -75,7 +75,7 @@ std::shared_ptr<Table> Connection::table(const QString& fileName) {
     if (auto t = m_open.value(key).lock())
         return t;
     auto t = std::make_shared<Table>(path, QFileInfo(fileName).completeBaseName());
-    t->open();
+    t->open(m_readOnly);
     m_open.insert(key, t);
     return t;
 }

@@ -23,6 +23,10 @@ public:
     QString filePath(const QString& fileName) const;
 
     bool tableExists(const QString& fileName) const;
+    // Tables opened from now on only read: enough for export and backup, and it works on
+    // read-only media and in read-only folders. Writes then fail with ReadOnly.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
     // Creates a new table file holding one table named after the file's base name. Throws when the
     // file exists or can't be written.
     void createTable(const QString& fileName, const QList<FieldDef>& fields, const QList<IndexDef>& indexes);
@@ -35,6 +39,7 @@ public:
 private:
     QString m_directory;
     QHash<QString, std::weak_ptr<Table>> m_open;
+    bool m_readOnly = false;
 };
 
 } // namespace ks

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace ks {
 
@@ -582,7 +583,9 @@ bool Cursor::locate(const QStringList& fields, const QVariantList& values) {
         m_recordGen = m_table->generation();
         m_recordFound = true;
     }
-    if (ids.size() > 1) {
+    // In natural order the first id is the first in the view; only an index order needs the view
+    // (building it per look-up would read the whole table each time).
+    if (ids.size() > 1 && !effectiveIndex().isEmpty()) {
         int bestRow = INT_MAX;
         for (RowId id : ids) {
             const int r = rowOf(id);
@@ -622,16 +625,31 @@ void Cursor::disableControls() {
     }
 }
 
+bool Cursor::hasUnsavedWrites() const {
+    return m_table && m_table->hasUnsavedWrites();
+}
+
 void Cursor::enableControls() {
     if (m_disabled == 0)
         return;
     if (--m_disabled > 0)
         return;
     m_scan.reset();
-    if (m_batching && m_table)
-        m_table->commit();
-    m_batching = false;
+    const bool batching = std::exchange(m_batching, false);
     m_block.clear();
+    try {
+        if (batching && m_table)
+            m_table->commit();
+    } catch (const EngineError&) {
+        // The batch was rolled back: whatever shows the table must read it again.
+        m_pendingReset = true;
+        emitPendingReset();
+        throw;
+    }
+    emitPendingReset();
+}
+
+void Cursor::emitPendingReset() {
     if (m_pendingReset) {
         m_pendingReset = false;
         emit aboutToReset();

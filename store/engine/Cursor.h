@@ -99,6 +99,7 @@ public:
 
     void disableControls() override;
     void enableControls() override;
+    bool hasUnsavedWrites() const override;
     bool controlsDisabled() const { return m_disabled > 0; }
 
 signals:
@@ -110,6 +111,7 @@ signals:
     void stateChanged();
 
 private:
+    void emitPendingReset();
     void requireOpen() const;
     void ensureView() const;
     void invalidate();

@@ -57,6 +57,9 @@ public:
     virtual void setValue(int field, const QVariant& value) = 0;
     // Goes to the first record whose fields equal the values exactly (case-sensitive); false when none.
     virtual bool locate(const QStringList& fields, const QVariantList& values) = 0;
+    // True while stored records wait in an open batch (see disableControls): a failure before the
+    // batch is committed would still lose them.
+    virtual bool hasUnsavedWrites() const { return false; }
 };
 
 } // namespace ks

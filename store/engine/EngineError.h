@@ -20,6 +20,7 @@ constexpr int NoCurrentRecord = 7203; // edit/delete on an empty view
 constexpr int BadValue = 7204;        // text that can't be converted to the field's type
 constexpr int CursorClosed = 7205;    // operation on a closed cursor
 constexpr int DiskFull = 7206;        // the disk is full
+constexpr int IoError = 7207;         // the file could not be read or written
 constexpr int General = 7000;         // anything else the database reports
 } // namespace EngineCode
 
@@ -30,6 +31,9 @@ public:
     int code() const noexcept { return m_code; }
     QString message() const { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }
+    // True when the table itself can't be written (full disk, lock, read-only, I/O error): no
+    // later record can be stored either, so a job stops instead of failing record by record.
+    bool storeFailure() const noexcept;
 
 private:
     int m_code;

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace ks {
@@ -25,6 +26,7 @@ Table::~Table() {
         if (m_txDepth > 0) {
             try {
                 restoreIndexes();
+                dropLookupIndexes();
                 sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
             } catch (const EngineError&) {
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -62,6 +64,10 @@ QString Table::fileName() const {
                           QStringLiteral("The table file %1 can't be written (%2).").arg(m_path, detail));
     case SQLITE_FULL:
         throw EngineError(EngineCode::DiskFull, QStringLiteral("The disk holding %1 is full.").arg(m_path));
+    case SQLITE_IOERR:
+        throw EngineError(EngineCode::IoError,
+                          QStringLiteral("%1 failed on %2: the file could not be read or written (%3).")
+                              .arg(what, m_path, detail));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         throw EngineError(EngineCode::NotATable,
@@ -113,18 +119,39 @@ void Table::exec(const QString& sql) {
     exec(sql.toUtf8().constData());
 }
 
-void Table::open() {
+// A table that is only read. On read-only media a table in WAL mode can't get the files SQLite
+// shares between readers beside it; nobody can write it there either, so it is read as immutable.
+bool Table::openReadOnly() {
+    const QByteArray path = m_path.toUtf8();
+    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    const QByteArray uri = QUrl::fromLocalFile(m_path).toEncoded() + QByteArrayLiteral("?immutable=1");
+    return sqlite3_open_v2(uri.constData(), &m_db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                           nullptr) == SQLITE_OK;
+}
+
+void Table::open(bool readOnly) {
     if (!QFileInfo::exists(m_path))
         throw EngineError(EngineCode::FileNotFound,
                           QStringLiteral("The table file %1 does not exist.").arg(m_path));
     // A table is only ever used by the thread that opened it: no locking of the connection.
-    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc, QStringLiteral("Opening"));
-    if (sqlite3_db_readonly(m_db, "main") == 1)
-        throw EngineError(EngineCode::ReadOnly,
-                          QStringLiteral("The table file %1 is read-only.").arg(m_path));
+    if (readOnly) {
+        if (!openReadOnly())
+            fail(sqlite3_errcode(m_db), QStringLiteral("Opening"));
+    } else {
+        const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc, QStringLiteral("Opening"));
+        if (sqlite3_db_readonly(m_db, "main") == 1)
+            throw EngineError(EngineCode::ReadOnly,
+                              QStringLiteral("The table file %1 is read-only.").arg(m_path));
+    }
     sqlite3_busy_timeout(m_db, 1500);
     m_collation = std::make_unique<TextCollation>(QLocale().name());
     registerSqlFunctions(m_db, m_collation.get());
@@ -154,8 +181,10 @@ void Table::open() {
                 EngineCode::NotATable,
                 QStringLiteral("The file %1 holds no table named %2.").arg(m_path, m_tableName));
     }
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
+    if (!readOnly) {
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+    }
     exec("PRAGMA cache_size=-65536");
     loadSchema();
 }
@@ -419,6 +448,7 @@ QVector<RowId> Table::findRows(const QStringList& fields, const QVariantList& va
                                QVector<QVariant>* firstRecord) {
     if (!lookupServedWithoutDeferred(fields))
         restoreIndexes();
+    noteUnindexedLookup(fields);
     QStringList conds;
     QVariantList binds;
     for (int i = 0; i < fields.size(); ++i) {
@@ -473,6 +503,7 @@ void Table::beginTransaction() {
         m_writesInTx = 0;
         m_batchClock.start();
         m_appendsInTx = 0;
+        m_unindexedLookups = 0;
         m_keepIndexes = false;
     }
 }
@@ -482,13 +513,20 @@ void Table::commit() {
         return;
     if (--m_txDepth == 0) {
         try {
-            restoreIndexes();
-        } catch (...) {
             // Without its indexes the batch must not land: it goes, and the table stays as it was.
+            restoreIndexes();
+            dropLookupIndexes();
+            exec("COMMIT");
+        } catch (const EngineError&) {
+            // A commit that failed (full disk, lock) may leave the transaction open: it is dropped,
+            // so the connection is clean and the caller learns that the batch was lost.
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_deferredIndexes.clear();
+            m_lookupIndexes.clear();
+            m_savedGeneration = m_generation;
             throw;
         }
-        exec("COMMIT");
+        m_savedGeneration = m_generation;
     }
 }
 
@@ -498,6 +536,8 @@ void Table::rollback() {
     if (--m_txDepth == 0) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_deferredIndexes.clear(); // the rollback brought them back
+        m_lookupIndexes.clear();   // and took these away
+        m_savedGeneration = m_generation;
     }
 }
 
@@ -507,6 +547,25 @@ QVariant Table::toStored(int field, const QVariant& value) const {
 
 QVariant Table::fromStored(int field, const QVariant& stored) const {
     return fromStoredValue(m_fields.at(field), stored);
+}
+
+// The periodic commit inside a long batch. When it fails the batch is lost: the transaction is
+// rolled back and opened again (the caller's batch goes on), and the error goes to the writer.
+void Table::commitBatch() {
+    try {
+        exec("COMMIT");
+        m_savedGeneration = m_generation;
+    } catch (const EngineError&) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_savedGeneration = m_generation;
+        sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+        m_writesInTx = 0;
+        m_batchClock.start();
+        throw;
+    }
+    exec("BEGIN");
+    m_writesInTx = 0;
+    m_batchClock.start();
 }
 
 int Table::addChangeListener(std::function<void()> listener) {
@@ -527,13 +586,11 @@ void Table::changed() {
     ++m_generation;
     // Long batches commit every second or so: a crash loses at most the last batch, and few
     // commits keep bulk work fast (each one writes every page it touched once more).
-    if (m_txDepth > 0 && m_deferredIndexes.isEmpty() && ++m_writesInTx >= 1000 &&
-        m_batchClock.elapsed() >= 1000) {
-        exec("COMMIT");
-        exec("BEGIN");
-        m_writesInTx = 0;
-        m_batchClock.start();
-    }
+    if (m_txDepth == 0)
+        m_savedGeneration = m_generation;
+    else if (m_deferredIndexes.isEmpty() && m_lookupIndexes.isEmpty() && ++m_writesInTx >= 1000 &&
+             m_batchClock.elapsed() >= 1000)
+        commitBatch();
     const auto listeners = m_listeners;
     for (const auto& l : listeners)
         l.second();

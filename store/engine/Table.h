@@ -133,6 +133,8 @@ public:
     int addChangeListener(std::function<void()> listener);
     void removeChangeListener(int id);
     quint64 generation() const { return m_generation; }
+    // True while writes wait in an open transaction: a failed commit would still lose them.
+    bool hasUnsavedWrites() const { return m_savedGeneration != m_generation; }
 
 private:
     friend class Connection;
@@ -175,11 +177,16 @@ private:
     void deferIndexes();
     void restoreIndexes(); // before the transaction commits and before work that needs them
     bool lookupServedWithoutDeferred(const QStringList& fields) const;
-    void open();
+    void noteUnindexedLookup(const QStringList& fields);
+    void dropLookupIndexes(); // before the transaction commits
+    static bool isLookupIndex(const QString& name);
+    void open(bool readOnly = false);
+    bool openReadOnly();
     void loadSchema();
     void exec(const char* sql);
     void exec(const QString& sql);
     void changed();
+    void commitBatch();
     void check(int rc, const QString& what) const;
     [[noreturn]] void fail(int rc, const QString& what) const;
     QString orderTerms(const QString& indexName) const;
@@ -210,10 +217,13 @@ private:
     int m_writesInTx = 0;
     QElapsedTimer m_batchClock; // since the batch of writes began
     int m_appendsInTx = 0;
-    bool m_keepIndexes = false;    // indexes were needed in this transaction: no more deferring
-    QStringList m_deferredIndexes; // CREATE statements of the indexes set aside
+    bool m_keepIndexes = false;              // indexes were needed in this transaction: no more deferring
+    QStringList m_deferredIndexes;           // CREATE statements of the indexes set aside
+    QHash<QString, QString> m_lookupIndexes; // for this transaction: fields -> index name
+    int m_unindexedLookups = 0;
     QHash<int, qint64> m_autoNext; // next auto-increment number per field
     quint64 m_generation = 0;
+    quint64 m_savedGeneration = 0; // m_generation when the last write reached the file
     int m_nextListener = 1;
     QList<QPair<int, std::function<void()>>> m_listeners;
 };

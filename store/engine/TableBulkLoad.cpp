@@ -12,7 +12,9 @@ namespace ks {
 
 namespace {
 
-constexpr int FirstCheck = 1024; // appends in a transaction before deferring is considered
+constexpr int FirstCheck = 1024;       // appends in a transaction before deferring is considered
+constexpr int LookupsBeforeIndex = 64; // unindexed look-ups in a transaction before one is built
+const QString LookupIndexPrefix = QStringLiteral("ks_lookup_");
 
 } // namespace
 
@@ -73,6 +75,43 @@ bool Table::lookupServedWithoutDeferred(const QStringList& fields) const {
                 return true;
     }
     return false;
+}
+
+// Many look-ups on fields no index serves (an import keyed on E-Mail, say) would each read the
+// whole table. After a few of them in one transaction an index on those fields is built for the
+// rest of it and dropped before it commits, so the file never holds it: while it exists the
+// transaction is not committed in parts.
+void Table::noteUnindexedLookup(const QStringList& fields) {
+    if (m_txDepth == 0 || fields.isEmpty())
+        return;
+    for (const IndexDef& d : m_indexes)
+        if (!d.fields.isEmpty() && fields.contains(d.fields.first(), Qt::CaseInsensitive))
+            return;
+    const QString key = fields.join(QLatin1Char('\x1f')).toUpper();
+    if (m_lookupIndexes.contains(key) || ++m_unindexedLookups < LookupsBeforeIndex)
+        return;
+    QStringList columns;
+    for (const QString& f : fields)
+        columns << quoteId(m_fields.at(requireField(f.trimmed())).name);
+    const QString name = LookupIndexPrefix + QString::number(m_lookupIndexes.size() + 1);
+    closeScans();
+    exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+             .arg(quoteId(name), quoteId(m_tableName), columns.join(QStringLiteral(", "))));
+    m_lookupIndexes.insert(key, name);
+}
+
+void Table::dropLookupIndexes() {
+    if (m_lookupIndexes.isEmpty())
+        return;
+    closeScans();
+    const QStringList names = m_lookupIndexes.values();
+    m_lookupIndexes.clear();
+    for (const QString& name : names)
+        exec(QStringLiteral("DROP INDEX %1").arg(quoteId(name)));
+}
+
+bool Table::isLookupIndex(const QString& name) {
+    return name.startsWith(LookupIndexPrefix);
 }
 
 } // namespace ks

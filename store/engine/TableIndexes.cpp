@@ -81,7 +81,7 @@ void Table::refreshIndexes() {
         FinalizingStatement st(prepare(QStringLiteral("PRAGMA index_list(%1)").arg(quoteId(m_tableName))));
         while (sqlite3_step(st.handle) == SQLITE_ROW) {
             const QString name = columnText(st.handle, 1);
-            if (!name.startsWith(QLatin1String("sqlite_autoindex")))
+            if (!name.startsWith(QLatin1String("sqlite_autoindex")) && !isLookupIndex(name))
                 list << qMakePair(name, sqlite3_column_int(st.handle, 2) != 0);
         }
     }

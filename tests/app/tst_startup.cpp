@@ -10,6 +10,7 @@
 #include "app/SingleInstanceGuard.h"
 #include "app/SplashScreen.h"
 #include "app/SplashTime.h"
+#include "common/ui/DialogPrompt.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "support/ui/WidgetDriver.h"
@@ -368,6 +369,25 @@ private slots:
         QVERIFY(w.isVisible());
         QCOMPARE(home.ini(), iniBefore);
         w.close();
+    }
+
+    void terminationSignalAnswersAnOpenBoxCancel() {
+        AppHome home;
+        home.addPeople(threePeople);
+        Prompt::install(std::make_unique<DialogPrompt>());
+        KestrumStartup s;
+        QCOMPARE(s.start(), KestrumStartup::Outcome::Running);
+        bool boxShown = false;
+        QTimer::singleShot(0, [&boxShown] {
+            boxShown = QApplication::activeModalWidget() != nullptr;
+            ::raise(SIGTERM);
+        });
+        const Prompt::Answer answer = Prompt::current().message(
+            QStringLiteral("Go on?"), Prompt::Buttons::YesNo, Prompt::Icon::Question);
+        QVERIFY(boxShown);
+        QCOMPARE(answer, Prompt::Answer::Cancel);
+        QTRY_VERIFY(s.mainWindowClosed());
+        QVERIFY(QFile::exists(home.path(AppInfo::GridLayoutFile)));
     }
 
     void terminationSignalClosesLikeExit() {

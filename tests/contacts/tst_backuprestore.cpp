@@ -183,6 +183,91 @@ private slots:
             QCOMPARE(after.value(it.key()), it.value());
     }
 
+    // Two contacts backed up; the first then changed. `damage` makes a file of the backup's bytes.
+    QByteArray backupTwoThenChangeFirst() {
+        Row adams(20), young(20);
+        adams[0] = "Adams";
+        adams[1] = "Ed";
+        adams[10] = "Z\u00fcrich";
+        young[0] = "Young";
+        young[1] = "Gus";
+        young[10] = "Gen\u00e8ve";
+        addRows({adams, young});
+        backup();
+        m_table->setIndexName(Contact::UniqueIndex);
+        m_table->first();
+        m_table->edit();
+        m_table->setValue(Contact::City, QStringLiteral("Changed"));
+        m_table->post();
+        return kstest::readFile(ContactBackup::fileName());
+    }
+    QStringList cities() {
+        QStringList out;
+        for (m_table->first(); !m_table->eof(); m_table->next())
+            out << m_table->text(Contact::City);
+        return out;
+    }
+
+    void refusesWhatIsNoBackup_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "empty"
+                               << "is not a Kestrum backup";
+        QTest::newRow("a program") << "binary"
+                                   << "is not a Kestrum backup";
+        QTest::newRow("a comma file") << "comma"
+                                      << "is not a Kestrum backup";
+        QTest::newRow("cut inside a character") << "cut"
+                                                << "is a damaged backup: invalid text at byte %1";
+        QTest::newRow("Windows-1252 text") << "latin"
+                                           << "is a damaged backup: invalid text at byte %1";
+    }
+    void refusesWhatIsNoBackup() {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        QByteArray bytes = backupTwoThenChangeFirst();
+        const qsizetype accent = bytes.lastIndexOf("\xc3\xa8"); // in "Geneve"
+        if (damage == "empty")
+            bytes.clear();
+        if (damage == "binary")
+            bytes = kstest::readFile(QStringLiteral("/bin/ls"));
+        if (damage == "comma")
+            bytes = "Last,First,City\r\nAdams,Ed,Nowhere\r\n";
+        if (damage == "cut")
+            bytes.truncate(accent + 1);
+        if (damage == "latin")
+            bytes.replace(accent, 2, "\xe8");
+        kstest::writeFile(ContactBackup::fileName(), bytes);
+        ImportJob reader;
+        ContactBackup::configureRestore(reader, *m_table, ContactBackup::fileName());
+        reader.setAnimatedStatus(false);
+        reader.setOptions({});
+        reader.execute();
+        QCOMPARE(reader.result(), ImportResult::Failed);
+        QVERIFY2(reader.errorText().contains(message.arg(accent)), qPrintable(reader.errorText()));
+        QCOMPARE(cities(), (QStringList{"Changed", "Gen\u00e8ve"}));
+    }
+
+    void rowsCutShortAreErrors() {
+        // The backup breaks off in the middle of its last row: that row is an error, and the
+        // contact it names keeps every field instead of having the missing ones blanked.
+        QByteArray bytes = backupTwoThenChangeFirst();
+        m_table->last();
+        m_table->edit();
+        m_table->setValue(Contact::City, QStringLiteral("Kept"));
+        m_table->post();
+        const qsizetype young = bytes.indexOf("\"Young\"");
+        bytes.truncate(bytes.indexOf(';', young + 20));
+        kstest::writeFile(ContactBackup::fileName(), bytes);
+        QStringList errors;
+        const ImportCounters c = restore(&errors);
+        QCOMPARE(c.errors, 1);
+        QCOMPARE(c.updated, 1);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.at(0).contains(QStringLiteral("Row 3 of the backup has")), qPrintable(errors.at(0)));
+        QCOMPARE(cities(), (QStringList{"Z\u00fcrich", "Kept"}));
+    }
+
     void restoreWithoutBackupChangesNothing() {
         Row r(20);
         r[0] = "Kept";

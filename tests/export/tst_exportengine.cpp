@@ -1,4 +1,5 @@
 #include "common/PictureFormat.h"
+#include "common/ProcessSignals.h"
 #include "common/Shell.h"
 #include "export/engine/CsvWriter.h"
 #include "export/engine/DifWriter.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 #include <unistd.h>
 
@@ -238,6 +241,51 @@ private slots:
         QVERIFY(!ended);
         QCOMPARE(device.written().size(), 100000);
         QVERIFY2(device.written().startsWith(start), device.written().left(80).constData());
+    }
+
+    // A file is replaced only by a complete export: a write past the size limit (or a full disk)
+    // leaves the previous file as it was and nothing under a temporary name.
+    void failedExportKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"csv", "dif", "sylk", "txt"})
+            QTest::newRow(kind) << kind;
+    }
+    void failedExportKeepsTheOldFile() {
+        QFETCH(QString, kind);
+        ignoreFileSizeSignal();
+        m_table->addRows(3000);
+        const QString file = m_table->writeFile(QStringLiteral("out.") + kind, "the previous export\r\n");
+        const std::unique_ptr<ExportWriter> w = writerFor(kind);
+        w->setDataset(&m_table->cursor());
+        w->setFileName(file);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 20000;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString message = exportMessage([&] { w->execute(); });
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY2(message.contains(QStringLiteral("File too large")) && message.contains(file),
+                 qPrintable(message));
+        QCOMPARE(kstest::readFile(file), QByteArray("the previous export\r\n"));
+        QCOMPARE(QDir(m_table->dir()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+
+        QCOMPARE(exportMessage([&] { w->execute(); }), QString());
+        QVERIFY(QFileInfo(file).size() > 20000);
+    }
+
+    void textKeepsOneLinePerRecord() {
+        FixedWidthTextWriter w;
+        w.setDataset(&m_table->cursor());
+        w.setExportedFields(kAllFields);
+        const QStringList lines = QString::fromUtf8(run(w)).split(QLatin1Char('\n'));
+        // Captions, a blank line, the four records, the blank line before the (empty) footer.
+        QCOMPARE(lines.size(), 8);
+        QVERIFY2(lines.at(2).contains(QStringLiteral("Line one line \"two\"; end")), qPrintable(lines.at(2)));
+        QVERIFY(lines.join(QString()).contains(QStringLiteral("just LF")));
+        QCOMPARE(w.changedValues(), 2);
+        for (int i = 2; i < 6; ++i)
+            QCOMPARE(lines.at(i).size(), lines.at(0).size());
     }
 
     void valueText_data() {

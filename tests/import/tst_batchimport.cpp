@@ -57,6 +57,25 @@ private slots:
         Prompt::install(nullptr);
     }
 
+    void runStoringNothingFails() {
+        // Every row is a duplicate: nothing stored is a failed run, with its errors still listed.
+        BatchImport batch(table(), m_contacts->aux());
+        batch.loadSpecification(path(QStringLiteral("people.plx")));
+        batch.settings().sourceFileName =
+            write(QStringLiteral("dups.txt"), "Adams;Ed;5;X\r\nAdams;Ed;5;Y\r\n");
+        const QString errors = path(QStringLiteral("ImportErrors.txt"));
+        try {
+            batch.run(errors);
+            QFAIL("a run that stored nothing succeeded");
+        } catch (const ImportError& e) {
+            QVERIFY2(
+                e.message().startsWith(QStringLiteral("No record was stored: every row failed (2 errors")),
+                qPrintable(e.message()));
+        }
+        QCOMPARE(read(QStringLiteral("ImportErrors.txt")).count("Record with the error contained:"), 2);
+        QCOMPARE(city(QStringLiteral("Adams")), QStringLiteral("El Paso"));
+    }
+
     void duplicatesGoToTheErrorFile() {
         BatchImport batch(table(), m_contacts->aux());
         batch.loadSpecification(path(QStringLiteral("people.plx")));

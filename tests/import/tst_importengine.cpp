@@ -4,9 +4,11 @@
 #include "import/engine/ImportRegistry.h"
 #include "import/engine/TextFileReader.h"
 #include "store/engine/EngineError.h"
+#include "support/ExclusiveLock.h"
 #include "support/ImportTestTable.h"
 
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace ks;
 using kstest::ImportTestTable;
@@ -274,10 +276,94 @@ private slots:
         job.settings().mappings = {QStringLiteral("Last=Last"), QStringLiteral("Phone=Phone")};
         job.execute();
         QCOMPARE(job.result(), ImportResult::Failed);
-        QCOMPARE(job.errorText(), QStringLiteral("The source broke off."));
+        QCOMPARE(job.errorText(), QStringLiteral("The source broke off.\nRecords stored before the failure: "
+                                                 "2 added, 0 updated, 0 deleted."));
         QCOMPARE(job.counters().added, 2);
         QCOMPARE(m_table->rows(), (QStringList{"Ann||1|", "Bob||2|"}));
         QCOMPARE(m_table->cursor().state(), EditableDataset::State::Browse);
+    }
+
+    void lockedTableStopsAtTheFirstRow_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("processed");
+        QTest::newRow("append") << int(ImportMode::Append) << 1;
+        QTest::newRow("append-update") << int(ImportMode::AppendUpdate) << 1;
+        QTest::newRow("copy") << int(ImportMode::Copy) << 0; // stops while emptying the table
+    }
+    void lockedTableStopsAtTheFirstRow() {
+        // Another process holds the table: the run fails once, naming the lock, instead of
+        // counting every row as an error after waiting for each.
+        QFETCH(int, mode);
+        QFETCH(int, processed);
+        m_table->add(QStringLiteral("Ann"), QStringLiteral("A"), QStringLiteral("1"));
+        auto imp = textImport(lines(50));
+        imp->settings().mode = ImportMode(mode);
+        imp->settings().datasetKeys = QStringLiteral("Last;First;Phone");
+        int errorEvents = 0;
+        imp->onErrorEvent = [&](ImportJob&, const ImportError&, bool&) { ++errorEvents; };
+        {
+            kstest::ExclusiveLock lock(m_table->path(QStringLiteral("People.ADT")));
+            QVERIFY(lock.held());
+            imp->execute();
+        }
+        QCOMPARE(imp->result(), ImportResult::Failed);
+        QVERIFY2(imp->errorText().contains(QStringLiteral("locked by another process")),
+                 qPrintable(imp->errorText()));
+        QVERIFY(imp->errorText().endsWith(QStringLiteral("0 added, 0 updated, 0 deleted.")));
+        QCOMPARE(imp->counters().processed, processed);
+        QCOMPARE(imp->counters().errors, 0);
+        QCOMPARE(errorEvents, 0);
+        QCOMPARE(m_table->rows(), QStringList{"Ann|A|1|"});
+        // Once the lock is gone the same job runs.
+        imp->execute();
+        QCOMPARE(imp->result(), ImportResult::Finished);
+        QCOMPARE(imp->counters().added, 50);
+    }
+
+    void keysWithoutIndexLeaveNoIndexBehind_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("update") << int(ImportMode::Update);
+        QTest::newRow("append-update") << int(ImportMode::AppendUpdate);
+        QTest::newRow("delete") << int(ImportMode::Delete);
+    }
+    void keysWithoutIndexLeaveNoIndexBehind() {
+        // Keyed on City, which no index serves: the look-ups find the same rows as ever (the later
+        // ones through an index built for the run), and the file keeps only its own indexes.
+        QFETCH(int, mode);
+        textImport(lines(300))->execute();
+        QByteArray source = lines(150, 151); // cities 151..300 exist, 301..450 don't
+        source.replace("First", "Second");
+        auto imp = textImport(source + lines(150, 301).replace("First", "Second"));
+        imp->settings().mode = ImportMode(mode);
+        imp->settings().datasetKeys = QStringLiteral("City");
+        imp->execute();
+        QCOMPARE(imp->result(), ImportResult::Finished);
+        const ImportCounters& c = imp->counters();
+        const QStringList firsts = m_table->column(QStringLiteral("First"));
+        switch (ImportMode(mode)) {
+        case ImportMode::Update:
+            QCOMPARE((QList<int>{c.updated, c.added}), (QList<int>{150, 0}));
+            QCOMPARE(firsts.count(QStringLiteral("Second")), 150);
+            break;
+        case ImportMode::AppendUpdate:
+            QCOMPARE((QList<int>{c.updated, c.added}), (QList<int>{150, 150}));
+            QCOMPARE(firsts.count(QStringLiteral("Second")), 300);
+            break;
+        default:
+            QCOMPARE(c.deleted, 150);
+            QCOMPARE(firsts.size(), 150);
+        }
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(m_table->path(QStringLiteral("People.ADT")).toUtf8().constData(), &db),
+                 SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL",
+                           -1, &st, nullptr);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        const int indexes = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        QCOMPARE(indexes, 1);
     }
 
     void recordEvents() {

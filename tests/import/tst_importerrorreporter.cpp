@@ -38,7 +38,9 @@ private slots:
         QTest::newRow("other failure")
             << "\"x\" is not a valid value for the field City."
             << QStringList{"\"x\" is not a valid value for the field City."} + tail;
-        QTest::newRow("selection mark") << "Cannot set RealPrint" << QStringList();
+        // Listed like any other, since the run counts it.
+        QTest::newRow("selection mark")
+            << "Cannot set RealPrint" << QStringList{"Cannot set RealPrint"} + tail;
     }
     void recordsEachError() {
         QFETCH(QString, text);

@@ -4,6 +4,7 @@
 #include "import/engine/ImportSpecification.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -128,7 +129,7 @@ private slots:
     void loadKeepsWhatTheFileLacks() {
         // An old 8-bit file, a missing file, and a damaged mapping count.
         const QString old = m_dir.filePath(QStringLiteral("old.plx"));
-        kstest::writeFile(old, "[Mappings]\r\nCount=2000000000\r\nMap0=Last = "
+        kstest::writeFile(old, "[Common]\r\nApp=Kestrum\r\n[Mappings]\r\nCount=2000000000\r\nMap0=Last = "
                                "Field1\r\n[Text]\r\nFieldDelimiter=A7\r\nRowFirst=abc\r\n");
         ImportSettings c;
         configure(c);
@@ -141,11 +142,54 @@ private slots:
         QCOMPARE(c.sourceFileName, QStringLiteral("/data/people.csv"));
 
         configure(c);
-        ImportSpecification::load(c, m_dir.filePath(QStringLiteral("missing.plx")));
-        QVERIFY(c.mappings.isEmpty());
-        c.mappings = {QStringLiteral("Last = Field1"), QStringLiteral("First = Field2"),
-                      QStringLiteral("City =")};
+        QVERIFY_THROWS_EXCEPTION(ImportError,
+                                 ImportSpecification::load(c, m_dir.filePath(QStringLiteral("missing.plx"))));
         QCOMPARE(settings(c), before);
+    }
+
+    // Files that are no specification, or hold what can't be run, are refused and change nothing.
+    void refusesWhatIsNoSpecification_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QString notOne = QStringLiteral("is not an import specification");
+        QTest::newRow("empty") << QByteArray() << notOne;
+        QTest::newRow("a program") << kstest::readFile(QStringLiteral("/bin/ls")) << notOne;
+        QTest::newRow("a comma file") << QByteArray("Last,First\r\nAdams,Ed\r\n") << notOne;
+        QTest::newRow("no [Common]") << QByteArray("[Text]\r\nFixed=1\r\n") << notOne;
+        QTest::newRow("mode no number")
+            << QByteArray("[Common]\r\nMode=update\r\n") << "invalid value for Mode: \"update\"";
+        QTest::newRow("mode out of range")
+            << QByteArray("[Common]\r\nMode=5\r\n") << "invalid value for Mode: \"5\"";
+        QTest::newRow("count no number") << QByteArray("[Common]\r\n[Mappings]\r\nCount=two\r\nMap0=A=B\r\n")
+                                         << "invalid value for Count: \"two\"";
+    }
+    void refusesWhatIsNoSpecification() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString file = m_dir.filePath(QStringLiteral("bad.plx"));
+        kstest::writeFile(file, bytes);
+        ImportSettings c;
+        configure(c);
+        const QString before = settings(c);
+        try {
+            ImportSpecification::load(c, file);
+            QFAIL("loaded");
+        } catch (const ImportError& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        QCOMPARE(settings(c), before);
+    }
+
+    void relativeSourceLiesBesideTheSpecification() {
+        QDir(m_dir.path()).mkdir(QStringLiteral("specs"));
+        const QString file = m_dir.filePath(QStringLiteral("specs/rel.plx"));
+        kstest::writeFile(file, "[Common]\r\nSourceFileName=people.txt\r\n");
+        ImportSettings c;
+        ImportSpecification::load(c, file);
+        QCOMPARE(c.sourceFileName, m_dir.filePath(QStringLiteral("specs/people.txt")));
+        kstest::writeFile(file, "[Common]\r\nSourceFileName=/data/abs.txt\r\n");
+        ImportSpecification::load(c, file);
+        QCOMPARE(c.sourceFileName, QStringLiteral("/data/abs.txt"));
     }
 
     void invalidFileChangesNothing() {

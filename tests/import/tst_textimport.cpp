@@ -1,3 +1,4 @@
+#include "common/TextCodec.h"
 #include "import/engine/ImportError.h"
 #include "import/engine/ImportRegistry.h"
 #include "import/engine/ImportSettings.h"
@@ -183,8 +184,72 @@ private slots:
         const QString utf8 =
             write(QStringLiteral("utf8.txt"), QByteArray("\xe2\x82\xac\xe2\x82\xac;\xc3\xa9\n"));
         QCOMPARE(readAll(utf8, semi, 4), QStringList{QStringLiteral("\u20ac\u20ac;\u00e9")});
-        const QString cut = write(QStringLiteral("cut.txt"), QByteArray("ab\xc3"));
-        QCOMPARE(readAll(cut, semi, 4), QStringList{QStringLiteral("ab\u00c3")});
+        // A UTF-8 file cut inside its last character stays UTF-8: only that character goes, and the
+        // reader says so.
+        const QByteArray cutBytes("M\xc3\xbcller;Zo\xc3\xab\r\nJos\xc3\xa9 \xe2\x82");
+        const QString cut = write(QStringLiteral("cut.txt"), cutBytes);
+        QCOMPARE(readAll(cut, semi, 4),
+                 (QStringList{QStringLiteral("M\u00fcller;Zo\u00eb"), QStringLiteral("Jos\u00e9 ")}));
+        QCOMPARE(decodeText(cutBytes), QStringLiteral("M\u00fcller;Zo\u00eb\r\nJos\u00e9 "));
+        ImportSettings s;
+        s.sourceFileName = cut;
+        TextFileReader reader;
+        QVERIFY(reader.open(s));
+        QCOMPARE(reader.warnings().size(), 1);
+        QVERIFY(reader.warnings().at(0).contains(QStringLiteral("incomplete character")));
+        // Not so with a bad byte anywhere else.
+        QCOMPARE(readAll(write(QStringLiteral("bad.txt"), QByteArray("\xe9t\xe9\xc3")), semi),
+                 QStringList{QStringLiteral("\u00e9t\u00e9\u00c3")});
+    }
+
+    void unbalancedQualifierIsTold() {
+        ImportSettings s;
+        s.sourceFileName = write(QStringLiteral("open.txt"), "a;b\r\nc;\"d\r\ne;f\r\ng;h\r\n");
+        s.setFieldDelimiter(FieldDelimiter::Semicolon);
+        TextFileReader reader;
+        QVERIFY(reader.open(s));
+        QStringList rows;
+        for (reader.firstRow(); !reader.atEnd(); reader.nextRow())
+            rows << reader.currentRow();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(reader.warnings().size(), 1);
+        QVERIFY2(reader.warnings().at(0).contains(QStringLiteral("unbalanced qualifier at row 2")),
+                 qPrintable(reader.warnings().at(0)));
+        s.sourceFileName = write(QStringLiteral("closed.txt"), "a;b\r\nc;\"d\r\ne\";f\r\n");
+        QVERIFY(reader.open(s));
+        for (reader.firstRow(); !reader.atEnd(); reader.nextRow()) {
+        }
+        QCOMPARE(reader.warnings(), QStringList());
+    }
+
+    void sourceChangingWhileReadIsAnError_data() {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("shrinks") << false;
+        QTest::newRow("vanishes") << true;
+    }
+    void sourceChangingWhileReadIsAnError() {
+        QFETCH(bool, remove);
+        QByteArray bytes;
+        for (int i = 0; i < 10000; ++i) // more than the file's read-ahead
+            bytes += "row" + QByteArray::number(i) + "\r\n";
+        const QString path = write(QStringLiteral("moving.txt"), bytes);
+        TextRowReader reader(layout(QStringLiteral("\r\n"), QLatin1Char('"'), QLatin1Char(';')));
+        reader.setChunkSize(16);
+        reader.open(path);
+        QString row;
+        QVERIFY(reader.next(row));
+        if (remove)
+            QVERIFY(QFile::remove(path));
+        else
+            QVERIFY(QFile::resize(path, 40));
+        try {
+            while (reader.next(row)) {
+            }
+            QFAIL("the change went unnoticed");
+        } catch (const ImportError& e) {
+            QVERIFY2(e.message().contains(remove ? QStringLiteral("vanished") : QStringLiteral("shrank")),
+                     qPrintable(e.message()));
+        }
     }
 
     void reader_data() {

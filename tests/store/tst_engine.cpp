@@ -5,6 +5,7 @@
 #include "store/engine/Table.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -482,6 +483,31 @@ private slots:
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         QCOMPARE(names(*m_cur), QStringList{"kept"});
+    }
+
+    void readOnlyConnectionReads() {
+        // What export and backup use: the table is read as ever, a write fails as a store failure,
+        // and the file is not touched (not even by a batch's commit).
+        add(*m_cur, "Ann");
+        add(*m_cur, "Bob");
+        m_cur.reset();
+        m_conn.reset();
+        const QString file = m_dir.filePath(QStringLiteral("People.ADT"));
+        const QDateTime changed = QFileInfo(file).lastModified();
+        Connection reader(m_dir.path());
+        reader.setReadOnly(true);
+        Cursor c(reader, QStringLiteral("People.ADT"));
+        c.open();
+        c.disableControls();
+        QCOMPARE(names(c), (QStringList{"Ann", "Bob"}));
+        c.enableControls();
+        try {
+            add(c, "Cy");
+            QFAIL("wrote through a read-only connection");
+        } catch (const EngineError& e) {
+            QVERIFY(e.storeFailure());
+        }
+        QCOMPARE(QFileInfo(file).lastModified(), changed);
     }
 };
 

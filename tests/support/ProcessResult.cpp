@@ -3,11 +3,19 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 namespace kstest {
 
-ProcessResult ProcessResult::run(const QString& program, const QStringList& args, const QString& workingDir) {
+ProcessResult ProcessResult::run(const QString& program, const QStringList& args, const QString& workingDir,
+                                 qint64 fileSizeLimit) {
     QProcess p;
     p.setWorkingDirectory(workingDir);
+    if (fileSizeLimit > 0)
+        p.setChildProcessModifier([fileSizeLimit] {
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
     p.start(program, args);
     if (!p.waitForFinished(60000))
         return {};

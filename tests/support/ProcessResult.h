@@ -12,7 +12,9 @@ struct ProcessResult {
     QString out;
     QString err;
 
-    static ProcessResult run(const QString& program, const QStringList& args, const QString& workingDir);
+    // With `fileSizeLimit` the process may write no file past that many bytes (as under `ulimit -f`).
+    static ProcessResult run(const QString& program, const QStringList& args, const QString& workingDir,
+                             qint64 fileSizeLimit = 0);
 
     // Checks a refused command of kestrum-tool: this exit status, nothing on standard output and
     // one error "kestrum-tool: ..." holding `message` on standard error.

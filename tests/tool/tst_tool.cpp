@@ -86,6 +86,22 @@ private slots:
                                                         "\"Young\";\"Anchorage\"\r\n"));
     }
 
+    void kindOptionOverridesTheOptionsFile_data() {
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("a kind the tool writes") << QByteArray("7");
+        QTest::newRow("a kind it can't write") << QByteArray("12");
+    }
+    void kindOptionOverridesTheOptionsFile() {
+        QFETCH(QByteArray, type);
+        kstest::writeFile(path("other.cfg"),
+                          "[General]\r\nExportType=" + type + "\r\n[Fields]\r\nBusiness or Last Name=1\r\n");
+        const ProcessResult r = tool(
+            {"--dir", path("book"), "export", "--kind", "sylk", "--out", "o.slk", "--options", "other.cfg"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QVERIFY(readFile(path("o.slk")).startsWith("ID;"));
+    }
+
     void failsWithMessage_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");

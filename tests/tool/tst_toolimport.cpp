@@ -5,6 +5,7 @@
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
 #include "support/ContactFixtures.h"
+#include "support/ExclusiveLock.h"
 #include "support/ProcessResult.h"
 #include "support/TestFiles.h"
 
@@ -108,6 +109,70 @@ private slots:
         QCOMPARE(count(), 3);
     }
 
+    void storeFailuresFailTheRun_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<qint64>("fileSizeLimit");
+        QTest::addColumn<QString>("message");
+        const QStringList import{"import", "--spec", "people.plx", "--source", "big.txt"};
+        QTest::newRow("import, table locked") << import << true << qint64(0) << "locked by another process";
+        QTest::newRow("restore, table locked")
+            << QStringList{"restore"} << true << qint64(0) << "locked by another process";
+        QTest::newRow("import, file size limit") << import << false << qint64(128 * 1024) << "written";
+        QTest::newRow("restore, file size limit")
+            << QStringList{"restore"} << false << qint64(128 * 1024) << "written";
+    }
+    void storeFailuresFailTheRun() {
+        // 20,000 new contacts, as a source and as a backup: the run fails with the cause and tells
+        // exactly what reached the table.
+        QFETCH(QStringList, args);
+        QFETCH(bool, locked);
+        QFETCH(qint64, fileSizeLimit);
+        QFETCH(QString, message);
+        QCOMPARE(tool({"backup"}).status, 0);
+        const QByteArray backup = readFile(path("KestrumBackupFile.CSV"));
+        QByteArray rows;
+        QByteArray source;
+        for (int i = 0; i < 20000; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            rows += "\"Name" + n + "\";\"First\";\"" + n + "\"" + QByteArray(";\"\"").repeated(17) + "\r\n";
+            source += "Name" + n + ";First;" + n + ";City\r\n";
+        }
+        writeFile(path("KestrumBackupFile.CSV"), backup.left(backup.indexOf("\r\n") + 2) + rows);
+        writeFile(path("big.txt"), source);
+
+        ProcessResult r;
+        {
+            std::unique_ptr<kstest::ExclusiveLock> lock;
+            if (locked)
+                lock = std::make_unique<kstest::ExclusiveLock>(path(Contact::TableFile));
+            r = ProcessResult::run(QStringLiteral(KESTRUM_TOOL), QStringList{"--dir", m_dir->path()} + args,
+                                   m_dir->path(), fileSizeLimit);
+        }
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.startsWith("kestrum-tool: ") && r.err.contains(message), qPrintable(r.err));
+        const QString stored = QStringLiteral("Records stored before the failure: %1 added").arg(count() - 3);
+        QVERIFY2(r.err.contains(stored), qPrintable(r.err + "\nexpected: " + stored));
+        if (locked)
+            QCOMPARE(count(), 3);
+    }
+
+    void backupUnderSizeLimitKeepsTheOldFile() {
+        QList<kstest::Person> people;
+        for (int i = 0; i < 1000; ++i)
+            people << kstest::Person(QStringLiteral("Name%1").arg(i), QStringLiteral("First"),
+                                     QString::number(i));
+        kstest::addPeople(m_dir->path(), people);
+        QCOMPARE(tool({"backup"}).status, 0);
+        const QByteArray good = readFile(path("KestrumBackupFile.CSV"));
+        QVERIFY(good.size() > 64 * 1024);
+        kstest::addPeople(m_dir->path(), {{"Zed", "Z", "1"}});
+
+        const ProcessResult r = ProcessResult::run(
+            QStringLiteral(KESTRUM_TOOL), {"--dir", m_dir->path(), "backup"}, m_dir->path(), 64 * 1024);
+        r.verifyToolError(1, QStringLiteral("Cannot write to"));
+        QCOMPARE(readFile(path("KestrumBackupFile.CSV")), good);
+        QCOMPARE(QDir(m_dir->path()).entryList({"*.part"}, QDir::Files), QStringList());
     // Tables and pages through --format, into the three contacts there are.
     void importsOtherFormats_data() {
         QTest::addColumn<QString>("format");
