@@ -1,7 +1,7 @@
 #include "export/engine/ExportOutput.h"
 
-#include "common/TextCodec.h"
 #include "common/AtomicFile.h"
+#include "common/TextCodec.h"
 #include "export/engine/ExportError.h"
 
 #include <QDir>

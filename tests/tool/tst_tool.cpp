@@ -151,8 +151,9 @@ private slots:
     void helpNamesEveryOption() {
         const ProcessResult r = tool({"--help"});
         QCOMPARE(r.status, 0);
-        for (const char* option : {"--dir DIR", "export --kind KIND --out FILE", "--options FILE.cfg",
-                                   "--category NAME", "--no-captions", "txt xml dbf csv dif sylk latex sql", "--encoding SET"})
+        for (const char* option :
+             {"--dir DIR", "export --kind KIND --out FILE", "--options FILE.cfg", "--category NAME",
+              "--no-captions", "txt xml dbf csv dif sylk latex sql", "--encoding SET"})
             QVERIFY2(r.out.contains(QLatin1String(option)), option);
     }
 };
