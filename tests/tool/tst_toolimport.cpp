@@ -173,87 +173,88 @@ private slots:
         r.verifyToolError(1, QStringLiteral("Cannot write to"));
         QCOMPARE(readFile(path("KestrumBackupFile.CSV")), good);
         QCOMPARE(QDir(m_dir->path()).entryList({"*.part"}, QDir::Files), QStringList());
-        // Tables and pages through --format, into the three contacts there are.
-        void importsOtherFormats_data() {
-            QTest::addColumn<QString>("format");
-            QTest::addColumn<QString>("source");
-            QTest::addColumn<QStringList>("sources"); // of last name, first name, home phone, city
-            QTest::addColumn<int>("rowFirst");
-            QTest::addColumn<QString>("summary");
-            QTest::addColumn<QStringList>("contact"); // last name and city of one imported contact
-            QTest::newRow("paradox") << "paradox"
-                                     << "import/paradox/CONTACTS.DB"
-                                     << QStringList{"last name", "First Name", "Phone", "Company"} << 1
-                                     << "Processed 55, added 55," << QStringList{"Pan", "Kauai Dive Shoppe"};
-            QTest::newRow("dbase") << "dbase"
-                                   << "import/dbase/test.dbf" << QStringList{"LAST", "FIRST", "ZIP", "CITY"}
-                                   << 1 << "Processed 500," << QStringList{"Simpson", "Springfield"};
-            QTest::newRow("html") << "html"
-                                  << "import/SpreadsheetExport.html"
-                                  << QStringList{"Last Name,A,10", "First Name,A,20", "Phone,A,15",
-                                                 "Company,A,30"}
-                                  << 2 << "Processed 55, added 55,"
-                                  << QStringList{"Pan", "Kauai Dive Shoppe"};
-        }
-        void importsOtherFormats() {
-            QFETCH(QStringList, sources);
-            QFETCH(int, rowFirst);
-            ImportSettings spec;
-            spec.rowFirst = rowFirst;
-            spec.datasetKeys = Contact::RowKeyFields;
-            spec.mappings = {"Business or Last Name=" + sources.at(0), "First Name=" + sources.at(1),
-                             "Home Phone=" + sources.at(2), "City=" + sources.at(3)};
-            ImportSpecification::save(spec, QStringLiteral("Other"), path("other.plx"));
-            QFETCH(QString, format);
-            QFETCH(QString, source);
-            const ProcessResult r = tool({"import", "--spec", path("other.plx"), "--format", format,
-                                          "--source", kstest::fixturePath(source)});
-            QCOMPARE(r.err, QString());
-            QCOMPARE(r.status, 0);
-            QFETCH(QString, summary);
-            QVERIFY2(r.out.startsWith(summary), qPrintable(r.out));
-            QFETCH(QStringList, contact);
-            QCOMPARE(valueOf(contact.at(0), Contact::City), contact.at(1));
-        }
+    }
 
-        void failsWithMessage_data() {
-            QTest::addColumn<QStringList>("args");
-            QTest::addColumn<int>("status");
-            QTest::addColumn<QString>("message");
-            QTest::newRow("no spec") << QStringList{"import"} << 2 << "--spec FILE.plx is needed";
-            QTest::newRow("bad mode") << QStringList{"import", "--spec", "people.plx", "--mode", "merge"} << 2
-                                      << "unknown mode 'merge'";
-            QTest::newRow("bad format") << QStringList{"import", "--spec", "people.plx", "--format", "xls"}
-                                        << 2 << "unknown format 'xls'";
-            QTest::newRow("backup takes no option")
-                << QStringList{"backup", "--out", "x"} << 2 << "unknown option";
-            QTest::newRow("missing spec")
-                << QStringList{"import", "--spec", "none.plx"} << 1 << "Cannot read the specification";
-            QTest::newRow("missing source")
-                << QStringList{"import", "--spec", "people.plx", "--source", "none.txt"} << 1
-                << "Error of data import.";
-            QTest::newRow("not the format chosen")
-                << QStringList{"import", "--spec", "people.plx", "--format", "paradox"} << 1
-                << "is not a Paradox table";
-            QTest::newRow("restore without backup") << QStringList{"restore"} << 1 << "no backup file";
-        }
-        void failsWithMessage() {
-            QFETCH(QStringList, args);
-            QFETCH(int, status);
-            QFETCH(QString, message);
-            tool(args).verifyToolError(status, message);
-            QCOMPARE(count(), 3);
-        }
+    // Tables and pages through --format, into the three contacts there are.
+    void importsOtherFormats_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("sources"); // of last name, first name, home phone, city
+        QTest::addColumn<int>("rowFirst");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QStringList>("contact"); // last name and city of one imported contact
+        QTest::newRow("paradox") << "paradox"
+                                 << "import/paradox/CONTACTS.DB"
+                                 << QStringList{"last name", "First Name", "Phone", "Company"} << 1
+                                 << "Processed 55, added 55," << QStringList{"Pan", "Kauai Dive Shoppe"};
+        QTest::newRow("dbase") << "dbase"
+                               << "import/dbase/test.dbf" << QStringList{"LAST", "FIRST", "ZIP", "CITY"} << 1
+                               << "Processed 500," << QStringList{"Simpson", "Springfield"};
+        QTest::newRow("html") << "html"
+                              << "import/SpreadsheetExport.html"
+                              << QStringList{"Last Name,A,10", "First Name,A,20", "Phone,A,15",
+                                             "Company,A,30"}
+                              << 2 << "Processed 55, added 55," << QStringList{"Pan", "Kauai Dive Shoppe"};
+    }
+    void importsOtherFormats() {
+        QFETCH(QStringList, sources);
+        QFETCH(int, rowFirst);
+        ImportSettings spec;
+        spec.rowFirst = rowFirst;
+        spec.datasetKeys = Contact::RowKeyFields;
+        spec.mappings = {"Business or Last Name=" + sources.at(0), "First Name=" + sources.at(1),
+                         "Home Phone=" + sources.at(2), "City=" + sources.at(3)};
+        ImportSpecification::save(spec, QStringLiteral("Other"), path("other.plx"));
+        QFETCH(QString, format);
+        QFETCH(QString, source);
+        const ProcessResult r = tool({"import", "--spec", path("other.plx"), "--format", format, "--source",
+                                      kstest::fixturePath(source)});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QFETCH(QString, summary);
+        QVERIFY2(r.out.startsWith(summary), qPrintable(r.out));
+        QFETCH(QStringList, contact);
+        QCOMPARE(valueOf(contact.at(0), Contact::City), contact.at(1));
+    }
 
-        void helpNamesTheCommands() {
-            const ProcessResult r = tool({"--help"});
-            QCOMPARE(r.status, 0);
-            for (const char* text : {"import --spec FILE.plx [--format FORMAT] [--source FILE] [--mode MODE]",
-                                     "kestrum-tool [--dir DIR] backup", "kestrum-tool [--dir DIR] restore",
-                                     "append update appendupdate delete copy"})
-                QVERIFY2(r.out.contains(QLatin1String(text)), text);
-        }
-    };
+    void failsWithMessage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no spec") << QStringList{"import"} << 2 << "--spec FILE.plx is needed";
+        QTest::newRow("bad mode") << QStringList{"import", "--spec", "people.plx", "--mode", "merge"} << 2
+                                  << "unknown mode 'merge'";
+        QTest::newRow("bad format") << QStringList{"import", "--spec", "people.plx", "--format", "xls"} << 2
+                                    << "unknown format 'xls'";
+        QTest::newRow("backup takes no option")
+            << QStringList{"backup", "--out", "x"} << 2 << "unknown option";
+        QTest::newRow("missing spec")
+            << QStringList{"import", "--spec", "none.plx"} << 1 << "Cannot read the specification";
+        QTest::newRow("missing source")
+            << QStringList{"import", "--spec", "people.plx", "--source", "none.txt"} << 1
+            << "Error of data import.";
+        QTest::newRow("not the format chosen")
+            << QStringList{"import", "--spec", "people.plx", "--format", "paradox"} << 1
+            << "is not a Paradox table";
+        QTest::newRow("restore without backup") << QStringList{"restore"} << 1 << "no backup file";
+    }
+    void failsWithMessage() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        tool(args).verifyToolError(status, message);
+        QCOMPARE(count(), 3);
+    }
 
-    QTEST_GUILESS_MAIN(TestToolImport)
+    void helpNamesTheCommands() {
+        const ProcessResult r = tool({"--help"});
+        QCOMPARE(r.status, 0);
+        for (const char* text : {"import --spec FILE.plx [--format FORMAT] [--source FILE] [--mode MODE]",
+                                 "kestrum-tool [--dir DIR] backup", "kestrum-tool [--dir DIR] restore",
+                                 "append update appendupdate delete copy"})
+            QVERIFY2(r.out.contains(QLatin1String(text)), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestToolImport)
 #include "tst_toolimport.moc"
