@@ -357,8 +357,6 @@ int main(int argc, char** argv) {
         report(QStringLiteral("preview_%1").arg(QLatin1String(source.name)), previewSeconds,
                QStringLiteral("s"));
     }
-    report(QStringLiteral("import_peak_memory"), peakMemoryMb(), QStringLiteral("MB"));
-
     // An update keyed on E-Mail, a field no index serves: every row of the CSV looked up in the full
     // table (after every category changed, so the rows are written too). The peer imports the CSV
     // into a scratch table and updates from it with one joined statement.
@@ -383,5 +381,6 @@ int main(int argc, char** argv) {
     report(QStringLiteral("import_update_by_email"), byMail, QStringLiteral("s"));
     report(QStringLiteral("import_update_by_email_sqlite"), byMailPeer, QStringLiteral("s"));
     reportRatio(QStringLiteral("import_update_by_email_vs_sqlite"), byMail, byMailPeer);
+    report(QStringLiteral("import_peak_memory"), peakMemoryMb(), QStringLiteral("MB"));
     return 0;
 }
