@@ -126,6 +126,8 @@ int KestrumStartup::exec() {
     // no input, as during the rest of the start-up.
     if (m_main->displayTipAtStartup() && m_shell)
         m_shell->showTipOfTheDay();
+    if (m_mainClosed)
+        return 0; // a shutdown signal closed the window while the tip was up: quit() has no loop yet
     return QCoreApplication::exec();
 }
 

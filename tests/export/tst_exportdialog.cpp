@@ -428,7 +428,8 @@ private slots:
                 countAtNo = frm.recordCounter();
                 m_prompt->answers.enqueue(Prompt::Answer::No);
                 cancel->click();
-                QTimer::singleShot(50, &frm, [&] {
+                // At the export's next look at the event queue: a fixed delay let a fast export end first.
+                QTimer::singleShot(0, &frm, [&] {
                     countAtYes = frm.recordCounter();
                     sinceCancel.start();
                     QTest::keyClick(&frm, Qt::Key_Escape); // Esc acts like Cancel; the answer is Yes
