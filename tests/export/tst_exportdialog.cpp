@@ -416,25 +416,31 @@ private slots:
         int countAtNo = -1, countAtYes = -1;
         QElapsedTimer sinceCancel;
         qint64 stopLatencyMs = -1;
+        ExportDialog* running = nullptr;
+        // The cancels come at fixed records, where the dialog also looks at its event queue: timers
+        // raced an export that may end within a few of its event looks.
+        int seen = 0;
+        m_dialog->onRecordExported = [&](ExportWriter&, int) {
+            ++seen;
+            auto* cancel = child<QPushButton>(*running, "btnClose");
+            if (seen == 1000) {
+                QVERIFY(running->isExporting());
+                QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+                countAtNo = seen; // this record is written; the counter follows after the hook
+                m_prompt->answers.enqueue(Prompt::Answer::No);
+                cancel->click();
+            } else if (seen == 2000) {
+                countAtYes = seen;
+                sinceCancel.start();
+                QTest::keyClick(running, Qt::Key_Escape); // Esc acts like Cancel; the answer is Yes
+            }
+        };
         show([&](ExportDialog& frm) {
+            running = &frm;
             chooseKind(frm, QStringLiteral("CSV file"));
             // One line per record: the names only (the fixture's notes hold line breaks).
             selectRows(child<QListWidget>(frm, "lstAvailable"), {0});
             child<QPushButton>(frm, "btnAdd")->click();
-            auto* cancel = child<QPushButton>(frm, "btnClose");
-            QTimer::singleShot(50, &frm, [&] {
-                QVERIFY(frm.isExporting());
-                QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
-                countAtNo = frm.recordCounter();
-                m_prompt->answers.enqueue(Prompt::Answer::No);
-                cancel->click();
-                // At the export's next look at the event queue: a fixed delay let a fast export end first.
-                QTimer::singleShot(0, &frm, [&] {
-                    countAtYes = frm.recordCounter();
-                    sinceCancel.start();
-                    QTest::keyClick(&frm, Qt::Key_Escape); // Esc acts like Cancel; the answer is Yes
-                });
-            });
             child<QPushButton>(frm, "btnStart")->click();
             stopLatencyMs = sinceCancel.elapsed();
         });
