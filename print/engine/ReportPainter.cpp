@@ -55,7 +55,10 @@ void ReportPainter::paint(QPainter& painter, int index) {
             flags |= item.align == TextAlign::Center  ? Qt::AlignHCenter
                      : item.align == TextAlign::Right ? Qt::AlignRight
                                                       : Qt::AlignLeft;
-            // Without Qt::TextDontClip the text is cut at its element's box.
+            // Without Qt::TextDontClip the text is cut at its element's box. A page number is
+            // never cut: its box is sized for one digit, and page 20000 must still read 20000.
+            if (item.kind == DisplayItem::Kind::PageNumber || item.kind == DisplayItem::Kind::PageOfCount)
+                flags |= Qt::TextDontClip;
             painter.drawText(box, flags, m_doc.textOf(item, index + 1));
         }
         }

@@ -16,8 +16,10 @@ namespace {
 QStringList layoutFiles() {
     QDir dir(folder());
     QStringList files;
-    // Unsorted, as the directory lists them; the extension in any case.
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+    // By name, ignoring case, as a desktop file listing shows them (a raw Linux directory listing
+    // comes in hash order); the extension in any case.
+    const auto sort = QDir::SortFlags(QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, sort))
         if (name.size() > 4 && name.endsWith(QStringLiteral(".rtm"), Qt::CaseInsensitive))
             files << name;
     return files;

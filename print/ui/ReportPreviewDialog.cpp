@@ -88,6 +88,9 @@ void ReportPreviewDialog::buildUi() {
     m_pageBox->setMinimum(1);
     m_pageCount = new QLabel(this);
     m_pageCount->setObjectName(QStringLiteral("lblPageCount"));
+    // Wide enough for a long listing's count, so the buttons after it stay put while it grows.
+    m_pageCount->setMinimumWidth(
+        m_pageCount->fontMetrics().horizontalAdvance(QStringLiteral("of 888888 so far...")));
     m_next = navButton(this, "btnNext", QStyle::SP_MediaSeekForward, QStringLiteral("Next page"));
     m_last = navButton(this, "btnLast", QStyle::SP_MediaSkipForward, QStringLiteral("Last page"));
     m_zoom = new QComboBox(this);

@@ -197,6 +197,21 @@ private slots:
             QVERIFY2(texts.contains(QLatin1String(t)), t);
     }
 
+    void theInstalledCatalogueReadsWhole() {
+        const QString folder = LabelCatalogue::folder();
+        if (folder.isEmpty())
+            QSKIP("glabels-data is not installed");
+        QVector<LabelProduct> products;
+        QString error;
+        QVERIFY2(LabelCatalogue::read(folder, products, &error), qPrintable(error));
+        qInfo("%d rectangular label products in %s", int(products.size()), qPrintable(folder));
+        // Debian's catalogue holds about 1,200 rectangular one-grid products.
+        QVERIFY(products.size() > 1000);
+        for (const LabelProduct& p : products)
+            QVERIFY2(p.across > 0 && p.down > 0 && !p.label.isEmpty() && !p.paper.isEmpty(),
+                     qPrintable(p.displayName()));
+    }
+
     void catalogueProductsBecomeLabelStyles() {
         QVector<LabelProduct> products;
         QString error;
@@ -250,6 +265,11 @@ private slots:
         const QStringList styles = LabelStyles::list();
         QVERIFY(styles.contains(QStringLiteral("Sheet")));
         QVERIFY(!styles.contains(QStringLiteral("readme")));
+        QStringList byName = styles;
+        std::sort(byName.begin(), byName.end(), [](const QString& a, const QString& b) {
+            return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
+        });
+        QCOMPARE(styles, byName);
         ReportLayout layout;
         QString error;
         QVERIFY(LabelStyles::load(QStringLiteral("Sheet"), layout, &error));

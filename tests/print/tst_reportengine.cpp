@@ -5,9 +5,11 @@
 #include "print/engine/ReportSource.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtMath>
 #include <QtTest>
 
 using namespace ks;
@@ -245,6 +247,32 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("Missing.rtm")) &&
                      error.contains(QStringLiteral("does not exist")),
                  qPrintable(error));
+    }
+
+    void pageNumbersAreNeverCut() {
+        // The box holds one digit, as in the listings' footers; page 12 must still read 12.
+        ReportDocument doc;
+        doc.pageSize = QSizeF(40, 15);
+        doc.styles << DisplayStyle();
+        DisplayItem number;
+        number.kind = DisplayItem::Kind::PageNumber;
+        number.box = QRectF(5, 5, 3, 5);
+        doc.pages.fill(ReportPage{{number}}, 12);
+        const auto inkRightOfTheBox = [&doc](int page) {
+            QImage image(160, 60, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            ReportPainter(doc).paint(painter, page);
+            painter.end();
+            const int right = qCeil(8 * image.logicalDpiX() / 25.4) + 1;
+            int ink = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = right; x < image.width(); ++x)
+                    ink += image.pixel(x, y) != qRgb(255, 255, 255);
+            return ink;
+        };
+        QCOMPARE(inkRightOfTheBox(0), 0);
+        QVERIFY(inkRightOfTheBox(11) > 0);
     }
 
     void pdfHoldsThePagesTexts() {
