@@ -7,7 +7,9 @@ namespace ks {
 
 namespace {
 
-QStringList titles(const char* list) { return QString::fromUtf8(list).split(QLatin1Char('|')); }
+QStringList titles(const char* list) {
+    return QString::fromUtf8(list).split(QLatin1Char('|'));
+}
 
 // The Google layouts share their numbered phone, address, mail and web columns.
 QList<QPair<QString, QString>> googleFields(const char* last, const char* first, const char* company) {
@@ -58,9 +60,9 @@ QList<CsvLayoutPresets::Layout> buildLayouts() {
         t("Google Contacts"),
         titles("First Name|Last Name|File As|Organization Name|Labels|E-mail 1 - Value"),
         googleFields("Last Name", "First Name", "Organization Name")};
-    out << CsvLayoutPresets::Layout{
-        t("Google CSV"), titles("Name|Given Name|Family Name|Group Membership|E-mail 1 - Value"),
-        googleFields("Family Name", "Given Name", "Organization 1 - Name")};
+    out << CsvLayoutPresets::Layout{t("Google CSV"),
+                                    titles("Name|Given Name|Family Name|Group Membership|E-mail 1 - Value"),
+                                    googleFields("Family Name", "Given Name", "Organization 1 - Name")};
     out << CsvLayoutPresets::Layout{
         t("Outlook"),
         titles("First Name|Last Name|Company|Business Street|Home Street|Mobile Phone|E-mail Address"),
@@ -83,7 +85,8 @@ QList<CsvLayoutPresets::Layout> buildLayouts() {
          {User1, t("Web Page")},
          {User2, t("Birthday")}}};
     out << CsvLayoutPresets::Layout{
-        t("Apple Contacts"), titles("First name|Last name|Organization|Phone (home)|Email (home)|Note"),
+        t("Apple Contacts"),
+        titles("First name|Last name|Organization|Phone (home)|Email (home)|Note"),
         {{LastName, t("Last name")},
          {FirstName, t("First name")},
          {HomePhone, t("Phone (home)")},

@@ -18,13 +18,16 @@ private slots:
         QTest::addColumn<QChar>("delimiter");
         QTest::addColumn<QStringList>("someMappings");
         QTest::newRow("mail client, commas")
-            << "MailClientExport.csv" << "Thunderbird" << QChar(',')
+            << "MailClientExport.csv"
+            << "Thunderbird" << QChar(',')
             << QStringList{"Business or Last Name = Field2", "First Name = Field1", "E-Mail = Field5",
                            "Alternate Phone = Field12", "Notes = Field37"};
-        QTest::newRow("mail client, tabs") << "MailClientExport.txt" << "Thunderbird" << QChar('\t')
-                                           << QStringList{"Home Phone = Field9", "Zip = Field17"};
+        QTest::newRow("mail client, tabs")
+            << "MailClientExport.txt"
+            << "Thunderbird" << QChar('\t') << QStringList{"Home Phone = Field9", "Zip = Field17"};
         QTest::newRow("webmail, older layout")
-            << "WebmailExport.csv" << "Google CSV" << QChar(',')
+            << "WebmailExport.csv"
+            << "Google CSV" << QChar(',')
             << QStringList{"Business or Last Name = Field4", "First Name = Field2", "E-Mail = Field29",
                            "Contact = Field69", "Notes = Field26"};
         QTest::newRow("current webmail layout")
@@ -42,10 +45,12 @@ private slots:
         QTest::newRow("apple") << "line:First name,Last name,Organization,Phone (home),Email (home),Note"
                                << "Apple Contacts" << QChar(',')
                                << QStringList{"Business or Last Name = Field2", "Notes = Field6"};
-        QTest::newRow("own titles") << "Contacts.csv" << "" << QChar() << QStringList{};
-        QTest::newRow("some titles only") << "line:First Name,Last Name,Display Name" << "" << QChar()
-                                          << QStringList{};
-        QTest::newRow("empty line") << "line:" << "" << QChar() << QStringList{};
+        QTest::newRow("own titles") << "Contacts.csv"
+                                    << "" << QChar() << QStringList{};
+        QTest::newRow("some titles only") << "line:First Name,Last Name,Display Name"
+                                          << "" << QChar() << QStringList{};
+        QTest::newRow("empty line") << "line:"
+                                    << "" << QChar() << QStringList{};
     }
     void recognisesTitleRows() {
         QFETCH(QString, source);
