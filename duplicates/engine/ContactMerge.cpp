@@ -43,7 +43,9 @@ bool ContactMerge::differs(int field) const {
     return false;
 }
 
-bool ContactMerge::canJoin(int field) const { return m_fieldNames.at(field) == Contact::Notes; }
+bool ContactMerge::canJoin(int field) const {
+    return m_fieldNames.at(field) == Contact::Notes;
+}
 
 void ContactMerge::choose(int field, int contact) {
     if (contact == kJoined ? canJoin(field) : (contact >= 0 && contact < contactCount()))
@@ -69,7 +71,8 @@ void ContactMerge::apply(Connection& connection) {
     const QVector<RowId> others = m_rows.mid(1);
     QVector<QVariant> before = m_table.readRecord(kept);
     if (before.isEmpty() || m_table.readRecords(others).size() != others.size())
-        throw EngineError(EngineCode::NoCurrentRecord, QStringLiteral("A contact of the group has been removed."));
+        throw EngineError(EngineCode::NoCurrentRecord,
+                          QStringLiteral("A contact of the group has been removed."));
     QVector<QVariant> merged = before;
     for (int f = 0; f < m_fieldNames.size(); ++f)
         merged[m_tableFields.at(f)] = mergedValue(f);

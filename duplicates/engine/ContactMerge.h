@@ -46,8 +46,8 @@ private:
     Table& m_table;
     QVector<RowId> m_rows;
     QStringList m_fieldNames;
-    QList<int> m_tableFields;               // table index of each of m_fieldNames
-    QVector<QVector<QVariant>> m_records;   // as read, one per contact
+    QList<int> m_tableFields;             // table index of each of m_fieldNames
+    QVector<QVector<QVariant>> m_records; // as read, one per contact
     QVector<int> m_choices;
 };
 

@@ -90,7 +90,8 @@ QVector<DuplicateGroup> DuplicateFinder::find() {
     const int last = m_table.fieldIndex(Contact::LastName);
     const int first = m_table.fieldIndex(Contact::FirstName);
     const int email = m_table.fieldIndex(Contact::EMail);
-    const QList<int> phones{m_table.fieldIndex(Contact::HomePhone), m_table.fieldIndex(Contact::BusinessPhone),
+    const QList<int> phones{m_table.fieldIndex(Contact::HomePhone),
+                            m_table.fieldIndex(Contact::BusinessPhone),
                             m_table.fieldIndex(Contact::AlternatePhone)};
 
     QVector<RowId> ids;
@@ -131,7 +132,8 @@ QVector<DuplicateGroup> DuplicateFinder::find() {
         if (it == groupOfRoot.end()) {
             const unsigned why = groups.reasons(r);
             it = groupOfRoot.insert(r, out.size());
-            out << DuplicateGroup{{}, (why & NameReason) != 0, (why & EMailReason) != 0, (why & PhoneReason) != 0};
+            out << DuplicateGroup{
+                {}, (why & NameReason) != 0, (why & EMailReason) != 0, (why & PhoneReason) != 0};
         }
         out[*it].rows << ids.at(i);
     }

@@ -19,9 +19,9 @@ namespace {
 // label goes to User 3 so that groups can be read back by it.
 void addLine(ContactStore& store, const QString& line) {
     const QStringList v = line.split('|');
-    const QStringList fields{Contact::User3,         Contact::LastName,       Contact::FirstName,
-                             Contact::HomePhone,     Contact::BusinessPhone,  Contact::AlternatePhone,
-                             Contact::EMail,         Contact::Notes};
+    const QStringList fields{Contact::User3,     Contact::LastName,      Contact::FirstName,
+                             Contact::HomePhone, Contact::BusinessPhone, Contact::AlternatePhone,
+                             Contact::EMail,     Contact::Notes};
     QList<QPair<QString, QString>> values;
     for (int i = 0; i < v.size() && i < fields.size(); ++i)
         values << qMakePair(fields.at(i), v.at(i));
@@ -63,27 +63,29 @@ private slots:
     void findsPlantedDuplicates_data() {
         QTest::addColumn<QStringList>("contacts");
         QTest::addColumn<QStringList>("groups");
-        QTest::newRow("case and accents") << QStringList{"a|Müller|Hans", "b|MULLER|hans", "c|Mueller|Hans"}
-                                          << QStringList{"a+b name"};
+        QTest::newRow("case and accents")
+            << QStringList{"a|Müller|Hans", "b|MULLER|hans", "c|Mueller|Hans"} << QStringList{"a+b name"};
         QTest::newRow("blanks and punctuation")
             << QStringList{"a|O'Brien|Mary Ann", "b|OBrien| MaryAnn ", "c|Brien|Mary Ann O"}
             << QStringList{"a+b name"};
-        QTest::newRow("decomposed accents") << QStringList{"a|Zoe\u0301|Ann", "b|Zoé|Ann"}
-                                            << QStringList{"a+b name"};
+        QTest::newRow("decomposed accents")
+            << QStringList{"a|Zoe\u0301|Ann", "b|Zoé|Ann"} << QStringList{"a+b name"};
         QTest::newRow("mail address, any case")
             << QStringList{"a|Smith|John||||j.smith@x.org", "b|Smyth|Jon||||  J.Smith@X.ORG ",
-                           "c|Smith|Jane||||jane@x.org", "d|Doe|Al||||not an address", "e|Roe|Al||||not an address"}
+                           "c|Smith|Jane||||jane@x.org", "d|Doe|Al||||not an address",
+                           "e|Roe|Al||||not an address"}
             << QStringList{"a+b email"};
         QTest::newRow("phone digits across fields")
-            << QStringList{"a|Acme Ltd||(555) 123-4567", "b|ACME Limited|||555.123.4567", "c|Other|||||+1 555 123 4567"}
+            << QStringList{"a|Acme Ltd||(555) 123-4567", "b|ACME Limited|||555.123.4567",
+                           "c|Other|||||+1 555 123 4567"}
             << QStringList{"a+b phone"};
-        QTest::newRow("short numbers are no key") << QStringList{"a|One||123", "b|Two||1-2-3", "c|Three||x 12"}
-                                                  << QStringList{};
-        QTest::newRow("a chain is one group")
-            << QStringList{"a|Lee|Kim||||kim@lee.org", "b|Lee|Kim|555 0101", "c|Park|K|||555-0101|", "d|Nobody"}
-            << QStringList{"a+b+c name,phone"};
-        QTest::newRow("blank names alike are no key") << QStringList{"a|||0044", "b||| 0045", "c| | |0046"}
-                                                      << QStringList{};
+        QTest::newRow("short numbers are no key")
+            << QStringList{"a|One||123", "b|Two||1-2-3", "c|Three||x 12"} << QStringList{};
+        QTest::newRow("a chain is one group") << QStringList{"a|Lee|Kim||||kim@lee.org", "b|Lee|Kim|555 0101",
+                                                             "c|Park|K|||555-0101|", "d|Nobody"}
+                                              << QStringList{"a+b+c name,phone"};
+        QTest::newRow("blank names alike are no key")
+            << QStringList{"a|||0044", "b||| 0045", "c| | |0046"} << QStringList{};
         QTest::newRow("groups in name order")
             << QStringList{"z1|Zed|Al", "b1|Bee|Cy", "z2|ZED|AL", "b2|bee|cy", "b3|Bee|Cy|555 9999"}
             << QStringList{"b1+b2+b3 name", "z1+z2 name"};
@@ -110,7 +112,7 @@ private slots:
         const int alternate = int(merge.fieldNames().indexOf(Contact::AlternatePhone));
         QVERIFY(merge.differs(first));
         QVERIFY(merge.differs(int(merge.fieldNames().indexOf(Contact::HomePhone)))); // as written
-        QVERIFY(!merge.differs(alternate)); // one value and blanks
+        QVERIFY(!merge.differs(alternate));                                          // one value and blanks
         QCOMPARE(merge.mergedValue(alternate), QStringLiteral("555 0202"));
         QCOMPARE(merge.choice(notes), ContactMerge::kJoined);
         QCOMPARE(merge.mergedValue(notes), QStringLiteral("Met in Paris\r\nLikes tea"));
