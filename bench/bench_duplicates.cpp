@@ -26,7 +26,6 @@ namespace {
 int plantDuplicates(Table& table) {
     const QVector<RowId> ids = table.selectRowIds(Filter(), QString());
     const int last = table.fieldIndex(Contact::LastName);
-    const int first = table.fieldIndex(Contact::FirstName);
     const int phone = table.fieldIndex(Contact::HomePhone);
     const int email = table.fieldIndex(Contact::EMail);
     int planted = 0;
