@@ -73,7 +73,9 @@ void DuplicatesDialog::buildWindow() {
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-int DuplicatesDialog::groupCount() const { return int(m_groups.size()); }
+int DuplicatesDialog::groupCount() const {
+    return int(m_groups.size());
+}
 
 void DuplicatesDialog::fillGroups() {
     m_lstGroups->clear();
@@ -83,8 +85,8 @@ void DuplicatesDialog::fillGroups() {
         firsts << g.rows.first();
     QVector<QStringList> names;
     try {
-        names = m_contacts.readTexts(firsts, {m_contacts.fieldIndex(Contact::LastName),
-                                              m_contacts.fieldIndex(Contact::FirstName)});
+        names = m_contacts.readTexts(
+            firsts, {m_contacts.fieldIndex(Contact::LastName), m_contacts.fieldIndex(Contact::FirstName)});
     } catch (const EngineError& e) {
         Prompt::current().error(e.message());
     }
@@ -112,9 +114,9 @@ void DuplicatesDialog::showGroup(int index) {
     }
     m_btnMerge->setEnabled(m_merge != nullptr);
     m_btnDismiss->setEnabled(index >= 0 && index < m_groups.size());
-    m_lblGroup->setText(m_merge ? describe(*m_merge, m_groups.at(index))
-                                : (m_groups.isEmpty() ? QStringLiteral("No duplicate contacts are left.")
-                                                      : QString()));
+    m_lblGroup->setText(
+        m_merge ? describe(*m_merge, m_groups.at(index))
+                : (m_groups.isEmpty() ? QStringLiteral("No duplicate contacts are left.") : QString()));
     fillContacts();
 }
 
@@ -185,7 +187,9 @@ void DuplicatesDialog::mergeGroup() {
         takeGroupOff();
 }
 
-void DuplicatesDialog::dismissGroup() { takeGroupOff(); }
+void DuplicatesDialog::dismissGroup() {
+    takeGroupOff();
+}
 
 void DuplicatesDialog::takeGroupOff() {
     const int row = m_lstGroups->currentRow();
