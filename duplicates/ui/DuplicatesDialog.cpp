@@ -49,6 +49,9 @@ void DuplicatesDialog::buildWindow() {
     m_grdContacts->setSelectionMode(QAbstractItemView::NoSelection);
     m_grdContacts->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grdContacts->setWordWrap(false);
+    // One line per field, so that a whole contact fits without scrolling.
+    m_grdContacts->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grdContacts->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     rightLayout->addWidget(m_lblGroup);
     rightLayout->addWidget(m_grdContacts, 1);
     splitter->addWidget(m_lstGroups);
