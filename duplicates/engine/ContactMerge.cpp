@@ -3,6 +3,7 @@
 #include "store/ContactSchema.h"
 #include "store/UndoSnapshot.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/Filter.h"
 #include "store/engine/Table.h"
 
 namespace ks {
@@ -76,6 +77,17 @@ void ContactMerge::apply(Connection& connection) {
     QVector<QVariant> merged = before;
     for (int f = 0; f < m_fieldNames.size(); ++f)
         merged[m_tableFields.at(f)] = mergedValue(f);
+    // Found before the undo copy replaces the one of the last change, which would then be lost for
+    // a merge that never happens; the unique index still has the last word in the transaction.
+    const QStringList& keyFields = Contact::rowKeyFieldNames();
+    QVariantList key;
+    for (const QString& k : keyFields)
+        key << merged.at(m_table.fieldIndex(k));
+    for (RowId id : m_table.findRows(keyFields, key, Filter()))
+        if (!m_rows.contains(id))
+            throw EngineError(EngineCode::DuplicateKey,
+                              QStringLiteral("7057 Another contact has the same name and home phone as the "
+                                             "merged contact would have. Choose other values."));
     UndoSnapshot(connection).keep(changeName());
     m_table.beginTransaction();
     try {

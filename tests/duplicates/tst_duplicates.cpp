@@ -136,7 +136,7 @@ private slots:
     }
 
     // The merged contact would take the name and phone of a contact outside the group: nothing
-    // changes and the error says why.
+    // changes, the error says why and the undo copy of the last change stays.
     void failedMergeChangesNothing() {
         addLine(*g, "a|Smith|John|0101|||js@x.org");
         addLine(*g, "b|Smyth|Jon|0303|||js@x.org");
@@ -144,6 +144,7 @@ private slots:
         ContactMerge merge(*cur().table(), DuplicateFinder(*cur().table()).find().value(0).rows);
         QCOMPARE(merge.contactCount(), 2);
         merge.choose(int(merge.fieldNames().indexOf(Contact::LastName)), 1);
+        UndoSnapshot(g->connection()).keep("Import");
         try {
             merge.apply(g->connection());
             QFAIL("merged over another contact's key");
@@ -152,6 +153,7 @@ private slots:
         }
         QCOMPARE(rowCount(), 3);
         QCOMPARE(stored("Smith", Contact::EMail), QStringLiteral("js@x.org"));
+        QCOMPARE(UndoSnapshot(g->connection()).change(), QStringLiteral("Import")); // still the last change's
     }
 };
 
