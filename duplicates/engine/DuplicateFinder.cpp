@@ -2,7 +2,6 @@
 
 #include "store/ContactSchema.h"
 #include "store/engine/Filter.h"
-#include "store/engine/RecordScan.h"
 #include "store/engine/Table.h"
 #include "store/engine/TextFold.h"
 
@@ -94,32 +93,25 @@ QVector<DuplicateGroup> DuplicateFinder::find() {
                             m_table.fieldIndex(Contact::BusinessPhone),
                             m_table.fieldIndex(Contact::AlternatePhone)};
 
-    QVector<RowId> ids;
-    QVector<QString> names; // "last, first" of each contact, for the order of the groups
+    // Only the fields the keys come from, each as text: a fraction of the work of whole records.
+    const QVector<RowId> ids = m_table.selectRowIds(Filter(), QString());
+    const QVector<QStringList> texts = m_table.readTexts(ids, QList<int>{last, first, email} << phones);
+    const qsizetype count = ids.size();
     QHash<QString, qsizetype> byName;
     QHash<QString, qsizetype> byEMail;
     QHash<QString, qsizetype> byPhone;
-    const qint64 count = m_table.rowCount();
-    ids.reserve(count);
     byName.reserve(count);
     byEMail.reserve(count);
     byPhone.reserve(count);
     Groups groups(count);
-    {
-        const std::unique_ptr<RecordScan> scan = m_table.scanRecords(Filter(), QString());
-        RowId id = 0;
-        QVector<QVariant> record;
-        while (scan->next(id, record) && ids.size() < count) {
-            const qsizetype i = ids.size();
-            ids << id;
-            const QString lastName = record.at(last).toString();
-            const QString firstName = record.at(first).toString();
-            names << lastName + QLatin1Char('\x1f') + firstName;
-            meet(byName, nameKey(lastName, firstName), i, groups, NameReason);
-            meet(byEMail, emailKey(record.at(email).toString()), i, groups, EMailReason);
-            for (int p : phones)
-                meet(byPhone, phoneKey(record.at(p).toString()), i, groups, PhoneReason);
-        }
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringList& t = texts.at(i);
+        if (t.size() < 3 + phones.size())
+            continue; // removed meanwhile
+        meet(byName, nameKey(t.at(0), t.at(1)), i, groups, NameReason);
+        meet(byEMail, emailKey(t.at(2)), i, groups, EMailReason);
+        for (qsizetype p = 3; p < t.size(); ++p)
+            meet(byPhone, phoneKey(t.at(p)), i, groups, PhoneReason);
     }
 
     QHash<qsizetype, qsizetype> groupOfRoot;
@@ -140,7 +132,8 @@ QVector<DuplicateGroup> DuplicateFinder::find() {
     // The root is the group's first contact, so its name stands for the group.
     QVector<QString> groupNames(out.size());
     for (auto it = groupOfRoot.cbegin(); it != groupOfRoot.cend(); ++it)
-        groupNames[it.value()] = names.at(it.key());
+        groupNames[it.value()] =
+            texts.at(it.key()).value(0) + QLatin1Char('\x1f') + texts.at(it.key()).value(1);
     QVector<qsizetype> order(out.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
