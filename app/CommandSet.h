@@ -45,6 +45,7 @@ enum class Command {
     goToCategory,
     AllCategories,
     UndoLastChange,
+    FindDuplicates,
 };
 
 class CommandSet : public QObject {

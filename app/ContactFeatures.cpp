@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "contacts/ContactCommands.h"
 #include "contacts/ContactEditDialog.h"
+#include "duplicates/ui/DuplicatesCommand.h"
 #include "search/SearchCommand.h"
 #include "search/SearchDialog.h"
 
@@ -37,6 +38,8 @@ ContactFeatures::ContactFeatures(MainWindow& main) : QObject(&main), m_main(main
     set.setHandler(Command::goToCategory, [c] { c->goToCategory(); });
     set.setHandler(Command::AllCategories, [c] { c->showAllCategories(); });
     set.setHandler(Command::UndoLastChange, [c] { c->undoLastChange(); });
+    auto duplicates = std::make_shared<DuplicatesCommand>(main.data(), main, main);
+    set.setHandler(Command::FindDuplicates, [duplicates, &main] { duplicates->run(&main); });
 }
 
 ContactFeatures::~ContactFeatures() = default;

@@ -1,6 +1,7 @@
 #include "import/wizard/ImportWizardDialog.h"
 
 #include "common/Prompt.h"
+#include "import/engine/CsvLayoutPresets.h"
 #include "import/engine/ImportRegistry.h"
 #include "import/engine/ImportSettings.h"
 #include "import/engine/SourcePreview.h"
@@ -126,6 +127,7 @@ void ImportWizardDialog::fillFromController() {
     m_mappingsShown = false;
     // The remembered layout belongs to the remembered file only.
     m_layoutFile = c.settings().sourceFileName.trimmed();
+    m_layoutPage->showRecognisedLayout(QString());
 }
 
 void ImportWizardDialog::takeSettings() {
@@ -286,15 +288,24 @@ void ImportWizardDialog::onSpecificationsClicked() {
 // A newly chosen text file: its own delimiter, qualifier and first row, and mappings guessed anew.
 void ImportWizardDialog::detectLayout(const QString& fileName) {
     ImportSettings s = currentSettings();
-    const TextLayoutDetector::Layout layout =
-        TextLayoutDetector::detect(TextLayoutDetector::firstLines(fileName), [this](const QString& title) {
-            return m_mappingsPage->fieldOfTitle(title) >= 0;
-        });
+    const QStringList lines = TextLayoutDetector::firstLines(fileName);
+    const TextLayoutDetector::Layout layout = TextLayoutDetector::detect(
+        lines, [this](const QString& title) { return m_mappingsPage->fieldOfTitle(title) >= 0; });
     s.fixedWidth = false;
     s.fieldDelimiter = layout.delimiter;
     s.textQualifier = layout.qualifier;
     s.rowFirst = layout.firstRow;
     s.mappings.clear();
+    // A layout another address book writes comes with its whole mapping.
+    const CsvLayoutPresets::Match known =
+        lines.isEmpty() ? CsvLayoutPresets::Match() : CsvLayoutPresets::recognise(lines.first());
+    if (known.layout) {
+        s.fieldDelimiter = known.delimiter;
+        s.textQualifier = known.qualifier;
+        s.rowFirst = 2;
+        s.mappings = known.mappings();
+    }
+    m_layoutPage->showRecognisedLayout(known.layout ? known.layout->name : QString());
     m_layoutPage->showSettings(s);
     m_optionsPage->showSettings(s);
     m_mappingsPage->showSettings(s);

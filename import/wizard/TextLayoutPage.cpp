@@ -59,6 +59,9 @@ TextLayoutPage::TextLayoutPage(QWidget* parent)
     h->addWidget(buildDelimiterGroup());
     h->addLayout(buildSeparatorAndQualifier());
     pageLayout()->addLayout(h);
+    m_lblRecognised = W::named(new QLabel(this), "lblRecognised");
+    m_lblRecognised->setVisible(false);
+    pageLayout()->addWidget(m_lblRecognised);
     pageLayout()->addStretch();
     connect(m_rbFixedWidth, &QRadioButton::toggled, this, &ImportWizardPage::sourceChanged);
 }
@@ -145,6 +148,11 @@ QChar TextLayoutPage::delimiter() const {
     if (id >= int(DelimiterChoice::Tab) && id <= int(DelimiterChoice::None))
         return QChar(kDelimiterChars[id]);
     return m_edtOtherSymbol->text().isEmpty() ? QChar(0) : m_edtOtherSymbol->text().at(0);
+}
+
+void TextLayoutPage::showRecognisedLayout(const QString& layoutName) {
+    m_lblRecognised->setText(layoutName.isEmpty() ? QString() : QStringLiteral("Recognised: ") + layoutName);
+    m_lblRecognised->setVisible(!layoutName.isEmpty());
 }
 
 void TextLayoutPage::applyAccess(const WizardAccess& access) {

@@ -21,6 +21,8 @@ public:
     void showSettings(const ImportSettings& settings) override;
     void takeSettings(ImportSettings& settings) const override;
     void applyAccess(const WizardAccess& access) override;
+    // "Recognised: <layout>" when the file is one another address book wrote; hidden when empty.
+    void showRecognisedLayout(const QString& layoutName);
 
 private:
     // The delimiter buttons, by their id in the group.
@@ -38,6 +40,7 @@ private:
     QComboBox* m_cmbRecordSeparator = nullptr;
     QLabel* m_lblTextQualifier = nullptr;
     QComboBox* m_cmbTextQualifier = nullptr;
+    QLabel* m_lblRecognised = nullptr;
 };
 
 } // namespace ks

@@ -1,6 +1,7 @@
 #include "store/engine/SqlFunctions.h"
 
 #include "store/engine/TextCollation.h"
+#include "store/engine/TextFold.h"
 
 #include <QByteArrayView>
 #include <QChar>
@@ -112,30 +113,6 @@ bool asciiContainsUpper(const char* hay, int hn, const char* needle, int nn) {
             return true;
     }
     return false;
-}
-
-// A code point without case and accents: its canonical base letter upper-cased, or 0 for a
-// combining mark (dropped, so that a decomposed "e" + acute reads as "E" too).
-char32_t foldCodePoint(char32_t cp) {
-    constexpr char32_t TableSize = 0x3000; // Latin, Greek, Cyrillic and the rest of the common scripts
-    static const auto table = [] {
-        auto t = std::make_unique<std::array<char32_t, TableSize>>();
-        for (char32_t c = 0; c < TableSize; ++c) {
-            char32_t base = c;
-            while (QChar::decompositionTag(base) == QChar::Canonical) {
-                const QString d = QChar::decomposition(base);
-                const char32_t first = d.isEmpty() ? base : d.at(0).unicode();
-                if (first == base || QChar::isSurrogate(first))
-                    break;
-                base = first;
-            }
-            const auto cat = QChar::category(base);
-            (*t)[c] =
-                (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_Enclosing) ? 0 : QChar::toUpper(base);
-        }
-        return t;
-    }();
-    return cp < TableSize ? (*table)[cp] : QChar::toUpper(cp);
 }
 
 // Decodes UTF-8 into code points without case and accents (simple case mapping).

@@ -13,6 +13,8 @@
 #include "import/wizard/SourceFilePage.h"
 #include "import/wizard/SpecificationsDialog.h"
 #include "import/wizard/TextLayoutDetector.h"
+#include "store/ContactSchema.h"
+#include "support/ContactTable.h"
 #include "support/ImportTestTable.h"
 #include "support/TestFiles.h"
 #include "support/ui/ModalScript.h"
@@ -346,6 +348,50 @@ private slots:
         QCOMPARE(layout.delimiter, delimiter);
         QCOMPARE(layout.qualifier, QChar('"'));
         QCOMPARE(layout.firstRow, firstRow);
+    }
+
+    // Another address book's export: named on the layout step, laid out and mapped whole, and its
+    // records arrive in the contact fields.
+    void knownLayoutImportsWhole() {
+        kstest::ContactTable contacts;
+        m_wizard->setDataSet(&contacts.cursor());
+        m_wizard->settings().fieldDelimiter = QLatin1Char('|');
+        QString recognised;
+        bool comma = false;
+        QString firstRow;
+        QStringList seen;
+        onModal([&](QWidget* w) {
+            click(w, "btnNext");
+            child<QLineEdit>(w, "edtSourceFileName")
+                ->setText(fixture(QStringLiteral("MailClientExport.csv")));
+            click(w, "btnNext");
+            auto* label = child<QLabel>(w, "lblRecognised");
+            recognised = label->isVisibleTo(w) ? label->text() : QString();
+            comma = child<QRadioButton>(w, "rbComma")->isChecked();
+            click(w, "btnNext");
+            firstRow = child<QLineEdit>(w, "edtFirstRow")->text();
+            click(w, "btnNext");
+            click(w, "btnNext");
+            seen = sources(w);
+            click(w, "btnNext");
+            click(w, "btnNext");
+            click(w, "btnExecute");
+        });
+        QCOMPARE(m_wizard->execute(), ImportWizardController::Outcome::Imported);
+        QCOMPARE(recognised, QStringLiteral("Recognised: Thunderbird"));
+        QVERIFY(comma);
+        QCOMPARE(firstRow, QStringLiteral("2"));
+        // Last, first, home phone, category, company, business phone: in table order.
+        QCOMPARE(seen.mid(0, 6), (QStringList{"Field2", "Field1", "Field9", "", "Field27", "Field8"}));
+        Cursor& c = contacts.cursor();
+        c.setIndexName(Contact::UniqueIndex);
+        QCOMPARE(c.recordCount(), 2);
+        c.first();
+        QCOMPARE(c.text(Contact::LastName), QStringLiteral("one"));
+        QCOMPARE(c.text(Contact::EMail), QStringLiteral("contact1@invalid"));
+        c.next();
+        QCOMPARE(c.text(Contact::FirstName), QStringLiteral("contact"));
+        QCOMPARE(c.text(Contact::Notes), QString::fromUtf8("here's some unicode text\u2026"));
     }
 
     void csvFilesShowWithTextFiles() {
