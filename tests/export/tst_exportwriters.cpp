@@ -309,6 +309,21 @@ private slots:
         QCOMPARE(SqlWriter::stringLiteral(QStringLiteral("a\r\nb")), QStringLiteral("'a'||char(13)||'\nb'"));
     }
 
+    // A text handler sees each value as it is written, quotes included; leaving it as it is
+    // changes nothing in the script.
+    void sqlTextEvent() {
+        SqlWriter plain, seen;
+        for (SqlWriter* w : {&plain, &seen}) {
+            w->setDataset(&m_table->cursor());
+            w->setExportedFields(kAllFields);
+        }
+        QStringList texts;
+        seen.onGetExportText = [&texts](ExportWriter&, int, QString& text) { texts << text; };
+        QCOMPARE(run(seen), run(plain));
+        QVERIFY(texts.contains(QStringLiteral("'O\"Neil; Jr.'")));
+        QVERIFY(texts.contains(QStringLiteral("'Line one'||char(13)||'\nline \"two\"; end'")));
+    }
+
     // What a conforming parser reads from the packet is what was exported, line breaks included.
     void xmlReadsBack() {
         XmlPacketWriter w;
@@ -388,6 +403,29 @@ private slots:
         w.execute();
         QCOMPARE(puts.size(), 1);
         QCOMPARE(puts.first(), expected);
+    }
+
+    // Fixed columns: the table is measured, then the lines laid out; a stop during the layout
+    // puts the lines so far on the clipboard, without the footer.
+    void clipboardStop() {
+        ClipboardWriter w;
+        w.setDataset(&m_table->cursor());
+        w.setExportedFields({QStringLiteral("Qty")});
+        w.setFooter({QStringLiteral("Footer")});
+        w.options().form = ClipboardWriter::Form::Fixed;
+        QList<int> fetched, exported;
+        w.onRecordFetched = [&fetched](ExportWriter&, int recNo) { fetched << recNo; };
+        w.onRecordExported = [&exported](ExportWriter& sender, int recNo) {
+            exported << recNo;
+            if (recNo == 2)
+                sender.stopExport();
+        };
+        QString text;
+        w.setTextSink([&text](const QString& t) { text = t; });
+        w.execute();
+        QCOMPARE(fetched, (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(exported, (QList<int>{1, 2}));
+        QCOMPARE(text, QStringLiteral("        Qty\r\n  1,234,567\r\n        -42\r\n"));
     }
 
     // Every writer's own options go into the options file and come back in a fresh writer.
