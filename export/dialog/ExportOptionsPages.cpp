@@ -40,7 +40,7 @@ QSpinBox* numberEdit(const char* name, int max = 9999) {
     return s;
 }
 
-QFont toQFont(const RtfFont& f) {
+QFont toQFont(const ExportFont& f) {
     QFont font(f.family);
     font.setPointSize(f.pointSize);
     font.setBold(f.bold);
@@ -50,8 +50,8 @@ QFont toQFont(const RtfFont& f) {
     return font;
 }
 
-RtfFont fromQFont(const QFont& font, const RtfFont& old) {
-    RtfFont f = old;
+ExportFont fromQFont(const QFont& font, const ExportFont& old) {
+    ExportFont f = old;
     f.family = font.family();
     f.pointSize = qMax(1, font.pointSize());
     f.bold = font.bold();
@@ -440,13 +440,13 @@ void ExportOptionsPages::pickColor(QColor HtmlColors::*member) {
 void ExportOptionsPages::pickRtfFont(bool header) {
     if (m_rtf.isEmpty())
         return;
-    const RtfFont& current =
+    const ExportFont& current =
         header ? m_rtf.first()->options().headerFont : m_rtf.first()->options().defaultFont;
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, toQFont(current), m_tsRtf);
     if (!ok)
         return;
-    const RtfFont font = fromQFont(chosen, current);
+    const ExportFont font = fromQFont(chosen, current);
     for (RtfWriter* w : std::as_const(m_rtf))
         (header ? w->options().headerFont : w->options().defaultFont) = font;
     updateFontSamples();

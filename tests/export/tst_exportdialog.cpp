@@ -260,6 +260,45 @@ private slots:
         QVERIFY(out.endsWith("\r\n\r\nBottom\r\n"));
     }
 
+    // The owner's cell handlers reach the writer that runs: HTML's for HTML, RTF's for RTF and Word.
+    void ownerCellHandlersReachTheirWriters_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("boldCell");
+        QTest::newRow("html") << "HTML"
+                              << "cells.html" << QByteArray("style=\"font-weight: bold\">Baker</td>");
+        QTest::newRow("word") << "MS Word"
+                              << "cells.doc" << QByteArray("{\\b Baker}\\cell");
+    }
+    void ownerCellHandlersReachTheirWriters() {
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, boldCell);
+        m_dialog->settings().fileName = m_table->path(file);
+        m_dialog->settings().showFile = false;
+        QStringList seen;
+        auto bold = [&seen](const QString& by) {
+            return [&seen, by](ExportWriter&, int, ExportCellParams& p) {
+                seen << by;
+                p.font.bold = true;
+            };
+        };
+        m_dialog->onGetHtmlCellParams = bold(QStringLiteral("html"));
+        m_dialog->onGetRtfCellParams = bold(QStringLiteral("rtf"));
+        show([&](ExportDialog& frm) {
+            chooseKind(frm, kind);
+            selectRows(child<QListWidget>(frm, "lstAvailable"), {0});
+            child<QPushButton>(frm, "btnAdd")->click();
+            child<QPushButton>(frm, "btnStart")->click();
+        });
+        QCOMPARE(seen.size(), 4); // one exported field, four records
+        QCOMPARE(seen.removeDuplicates(), 3);
+        QCOMPARE(seen.first(),
+                 file.endsWith(QLatin1String("html")) ? QStringLiteral("html") : QStringLiteral("rtf"));
+        const QByteArray out = kstest::readFile(m_dialog->settings().fileName);
+        QVERIFY2(out.contains(boldCell), out.constData());
+    }
+
     void errorIsShownAndWindowStaysOpen() {
         m_dialog->settings().fileName = m_table->path(QStringLiteral("missing/folder/out.csv"));
         show([&](ExportDialog& frm) {

@@ -162,7 +162,7 @@ private slots:
                 html->options().colors.border = QColor(0x12, 0x34, 0x56);
                 html->options().columnsAlign = {QStringLiteral("Qty=left"), QStringLiteral("name = C"),
                                                 QStringLiteral("Price=middle")};
-                html->options().writeFontSize = true;
+                html->options().colors.fontSize = 10;
                 html->setColHeaders(false);
             }
         }
@@ -344,6 +344,69 @@ private slots:
         QCOMPARE(notes,
                  (QStringList{QStringLiteral("Line one\r\nline \"two\"; end"),
                               QStringLiteral("tab\there, a;b"), QString(), QStringLiteral("just\nLF")}));
+    }
+
+    // The cell handler sees each data cell with its row's colour and the text font; what it
+    // changes becomes the cell's style, the rest stays as the classes give it.
+    void htmlCellParams() {
+        HtmlWriter w;
+        w.setDataset(&m_table->cursor());
+        w.setExportedFields({QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Price")});
+        QList<QColor> backgrounds;
+        int calls = 0;
+        w.onGetHtmlCellParams = [&](ExportWriter& sender, int field, ExportCellParams& p) {
+            ++calls;
+            const QString name = sender.dataset()->fieldDef(field).name;
+            QCOMPARE(p.font.family, QStringLiteral("Arial"));
+            if (name == QLatin1String("Name")) {
+                backgrounds << p.background;
+                p.align = CellAlign::Center;
+                p.font.family = QStringLiteral("Courier \"New\"");
+                p.font.pointSize = 12;
+            } else if (name == QLatin1String("Qty")) {
+                p.background = QColor(255, 0, 0);
+                p.font.bold = true;
+                p.font.color = QColor(0, 0, 0x80);
+            }
+        };
+        const QByteArray html = run(w);
+        QCOMPARE(calls, 3 * 4);
+        QCOMPARE(backgrounds.mid(0, 2),
+                 (QList<QColor>{w.options().colors.oddRow, w.options().colors.evenRow}));
+        QVERIFY(
+            html.contains("<td class=\"TrOdd\" align=Center style=\"font-family: Courier &quot;New&quot;; "
+                          "font-size: 12pt\">Baker</td>"));
+        QVERIFY(html.contains("<td class=\"TrRows\" align=Right style=\"background-color: #ff0000; "
+                              "color: #000080; font-weight: bold\">-42</td>"));
+        QVERIFY(html.contains("<td class=\"TrOdd\" align=Right>1,234.50</td>"));
+    }
+
+    // New fonts and colours go into the document's tables; the cells switch to them by number.
+    void rtfCellParams() {
+        RtfWriter w;
+        w.setDataset(&m_table->cursor());
+        w.setExportedFields({QStringLiteral("Name"), QStringLiteral("Qty")});
+        w.onGetRtfCellParams = [](ExportWriter& sender, int field, ExportCellParams& p) {
+            if (sender.dataset()->fieldDef(field).name == QLatin1String("Name")) {
+                p.align = CellAlign::Center;
+                p.font.italic = true;
+                return;
+            }
+            p.font.family = QStringLiteral("Courier New");
+            p.font.pointSize = 12;
+            p.font.color = QColor(255, 0, 0);
+            p.background = QColor(255, 255, 0);
+        };
+        const QByteArray rtf = run(w);
+        QVERIFY(
+            rtf.contains("{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Arial;}{\\f2\\fnil Courier New;}}\r\n"));
+        QVERIFY(rtf.contains(
+            "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}"));
+        QVERIFY(rtf.contains("\\pard\\intbl\\li30\\ri30\\qc{\\i Baker}\\cell"
+                             "\\pard\\intbl\\li30\\ri30\\cbpat2\\cfpat2\\shading10000\\qr{\\f2\\fs24\\cf1 "
+                             "1,234,567}\\cell\\row\r\n"));
+        QCOMPARE(rtf.count("Courier New"), 1);
+        QVERIFY(rtf.endsWith("\\par\r\n}"));
     }
 
     // Split files: each with its own head and end, the rows counted from odd in each, an index.
