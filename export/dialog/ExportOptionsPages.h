@@ -66,6 +66,7 @@ private:
     QLineEdit* m_edCss = nullptr;
     QLineEdit* m_edBackground = nullptr;
     QFontComboBox* m_cbFontName = nullptr;
+    QSpinBox* m_seFontSize = nullptr;
     QSpinBox* m_seCellPadding = nullptr;
     QSpinBox* m_seCellSpacing = nullptr;
     QSpinBox* m_seBorder = nullptr;

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -297,6 +298,32 @@ private slots:
                  file.endsWith(QLatin1String("html")) ? QStringLiteral("html") : QStringLiteral("rtf"));
         const QByteArray out = kstest::readFile(m_dialog->settings().fileName);
         QVERIFY2(out.contains(boldCell), out.constData());
+    }
+
+    // The text font's size on the HTML page is saved with a template, comes back with it and
+    // reaches the style sheet; "Default" leaves it to the browser.
+    void htmlFontSizeTravelsWithTheTemplate() {
+        m_dialog->settings().fileName = m_table->path(QStringLiteral("sized.html"));
+        m_dialog->settings().showFile = false;
+        const QString htf = m_table->path(QStringLiteral("sized.htf"));
+        show([&](ExportDialog& frm) {
+            chooseKind(frm, QStringLiteral("HTML"));
+            auto* size = child<QSpinBox>(frm, "seFontSize");
+            QCOMPARE(size->text(), QStringLiteral("Default"));
+            size->setValue(14);
+            m_prompt->files.enqueue(htf);
+            child<QPushButton>(frm, "btnSaveTemplate")->click();
+            size->setValue(0);
+            m_prompt->files.enqueue(htf);
+            child<QPushButton>(frm, "btnLoadTemplate")->click();
+            QCOMPARE(size->value(), 14);
+            QCOMPARE(child<QComboBox>(frm, "cbTemplate")->currentText(), QStringLiteral("Custom"));
+            selectRows(child<QListWidget>(frm, "lstAvailable"), {0});
+            child<QPushButton>(frm, "btnAdd")->click();
+            child<QPushButton>(frm, "btnStart")->click();
+        });
+        QVERIFY(kstest::readFile(htf).contains("Font-size=14"));
+        QVERIFY(kstest::readFile(m_dialog->settings().fileName).contains("         font-size: 14pt;\r\n"));
     }
 
     void errorIsShownAndWindowStaysOpen() {

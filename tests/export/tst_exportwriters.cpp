@@ -501,6 +501,7 @@ private slots:
         HtmlWriter html;
         html.setTemplate(HtmlTemplate::Murky);
         html.options().colors.oddRow = QColor(1, 2, 3);
+        html.options().colors.fontSize = 12;
         html.options().cellPadding = 7;
         html.options().maxRecords = 100;
         XmlPacketWriter xml;
@@ -544,10 +545,12 @@ private slots:
     void htmlTemplateFile() {
         HtmlColors colors;
         HtmlTemplates::apply(HtmlTemplate::Olive, colors);
+        colors.fontSize = 14;
         const QString path = m_table->path(QStringLiteral("olive.htf"));
         QVERIFY(HtmlTemplates::save(path, colors));
         const QByteArray text = kstest::readFile(path);
         QVERIFY(text.contains("Header-bgcolor=0x90c8cf")); // #cfc890
+        QVERIFY(text.contains("Font-size=14"));
         HtmlColors back;
         HtmlTemplates::load(path, back);
         QVERIFY(back == colors);
@@ -557,10 +560,12 @@ private slots:
                         QStringLiteral("blue"));
         ini.writeString(QStringLiteral("Table options"), QStringLiteral("Header-color"),
                         QStringLiteral("255"));
+        ini.writeString(QStringLiteral("HTML options"), QStringLiteral("Font-size"), QStringLiteral("-3"));
         QVERIFY(ini.save());
         HtmlTemplates::load(path, back);
         QCOMPARE(back.background, colors.background);
         QCOMPARE(back.headerText, QColor(255, 0, 0));
+        QCOMPARE(back.fontSize, 14);
     }
 
     // The template files shipped with the program hold the same colours as the built-in templates.
