@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace ks;
 using kstest::ExportTestTable;
@@ -489,6 +490,41 @@ private slots:
         QCOMPARE(fetched, (QList<int>{1, 2, 3, 4}));
         QCOMPARE(exported, (QList<int>{1, 2}));
         QCOMPARE(text, QStringLiteral("        Qty\r\n  1,234,567\r\n        -42\r\n"));
+    }
+
+    // A folder nobody may write into: a clear message naming the file, no end event, nothing left
+    // behind. Root writes into any folder of ours, so it tries the kernel's /sys instead.
+    void readOnlyFolder_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"html", "xml", "rtf", "doc", "dbf", "sql", "latex"})
+            QTest::newRow(kind) << kind;
+    }
+    void readOnlyFolder() {
+        QFETCH(QString, kind);
+        QString folder = QStringLiteral("/sys");
+        if (::geteuid() != 0) {
+            folder = m_table->path(QStringLiteral("locked"));
+            QVERIFY(QDir().mkdir(folder));
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        }
+        const QString file = folder + QStringLiteral("/out.") + kind;
+        const std::unique_ptr<ExportWriter> w = writerFor(kind);
+        setUpCommon(*w);
+        w->setFileName(file);
+        bool ended = false;
+        w->onEndExport = [&ended](ExportWriter&) { ended = true; };
+        QString message;
+        try {
+            w->execute();
+        } catch (const ExportError& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("Permission denied")), qPrintable(message));
+        QVERIFY2(message.contains(file), qPrintable(message));
+        QVERIFY(!ended);
+        QVERIFY(!QFile::exists(file));
+        if (folder != QLatin1String("/sys"))
+            QVERIFY(QDir(folder).isEmpty());
     }
 
     // Every writer's own options go into the options file and come back in a fresh writer.
