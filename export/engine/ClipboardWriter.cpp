@@ -96,9 +96,11 @@ bool ClipboardWriter::writeData(ExportOutput& out) {
         m_text += captions.join(m_options.separator) + QStringLiteral("\r\n");
     return exportRecords(out, [&] {
         for (qsizetype i = 0; i < fields.size(); ++i) {
+            const QString text = exportText(fields.at(i));
+            reserveLarge(m_text, m_text.size() + text.size() + 3);
             if (i > 0)
                 m_text += m_options.separator;
-            m_text += exportText(fields.at(i));
+            m_text += text;
         }
         m_text += QLatin1String("\r\n");
     });
