@@ -36,6 +36,11 @@ QString sqlName(const QString& field) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int n = contactCount(argc, argv);
+    // Further arguments name the kinds to measure (csv, sql, clipboard, ...); none: every kind.
+    QStringList only;
+    for (int i = 2; i < argc; ++i)
+        only << QString::fromLocal8Bit(argv[i]);
+    auto wanted = [&only](const QString& kind) { return only.isEmpty() || only.contains(kind); };
     QTemporaryDir dir;
     ContactGenerator::fillTable(dir.path(), n);
     const QString peerDb = dir.filePath(QStringLiteral("peer.db"));
@@ -82,6 +87,8 @@ int main(int argc, char** argv) {
                  {"dbf", std::make_unique<DbfWriter>()},   {"sql", std::make_unique<SqlWriter>()},
                  {"tex", std::make_unique<LatexWriter>()}};
     for (const auto& kind : kinds) {
+        if (!wanted(QLatin1String(kind.name)))
+            continue;
         ExportWriter& writer = *kind.writer;
         writer.setDataset(&c);
         writer.setExportedFields(fields);
@@ -98,6 +105,8 @@ int main(int argc, char** argv) {
     }
     report(QStringLiteral("export_peak_memory"), peakMemoryMb(), QStringLiteral("MB"));
 
+    if (!wanted(QStringLiteral("clipboard")))
+        return 0;
     // The clipboard, without a desktop: the text goes to a sink that keeps its length.
     ClipboardWriter clip;
     clip.options().form = ClipboardWriter::Form::Fixed;

@@ -12,6 +12,7 @@
 #include "export/engine/ExportWriter.h"
 #include "export/engine/HtmlWriter.h"
 #include "export/engine/LatexWriter.h"
+#include "export/engine/RtfWriter.h"
 #include "store/engine/Dataset.h"
 
 #include <QApplication>
@@ -277,6 +278,8 @@ void ExportDialog::configure(const ExportDialogController& c) {
     m_ownerBeginExport = c.onBeginExport;
     m_ownerEndExport = c.onEndExport;
     m_ownerRecordExported = c.onRecordExported;
+    m_ownerHtmlCellParams = c.onGetHtmlCellParams;
+    m_ownerRtfCellParams = c.onGetRtfCellParams;
     m_ownerExported = c.onExported;
     m_btnSaveOptions->setVisible(m_settings.saveLoadButtons);
     m_btnLoadOptions->setVisible(m_settings.saveLoadButtons);
@@ -474,6 +477,10 @@ void ExportDialog::prepareWriter(ExportWriter& writer, const ExportKind& kind) {
     writer.onBeginExport = [this, &kind](ExportWriter& w) { writerBeginExport(w, kind); };
     writer.onRecordExported = [this](ExportWriter& w, int recNo) { writerRecordExported(w, recNo); };
     writer.onEndExport = m_ownerEndExport;
+    if (auto* html = qobject_cast<HtmlWriter*>(&writer))
+        html->onGetHtmlCellParams = m_ownerHtmlCellParams;
+    if (auto* rtf = qobject_cast<RtfWriter*>(&writer))
+        rtf->onGetRtfCellParams = m_ownerRtfCellParams;
 }
 
 void ExportDialog::onStartClicked() {

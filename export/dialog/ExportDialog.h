@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/dialog/ExportDialogSettings.h"
+#include "export/engine/ExportCellParams.h"
 #include "export/engine/ExportRegistry.h"
 #include "export/engine/ExportValueFormats.h"
 
@@ -156,6 +157,8 @@ private:
     std::function<void(ExportWriter&)> m_ownerBeginExport;
     std::function<void(ExportWriter&)> m_ownerEndExport;
     std::function<void(ExportWriter&, int)> m_ownerRecordExported;
+    CellParamsEvent m_ownerHtmlCellParams;
+    CellParamsEvent m_ownerRtfCellParams;
     std::function<void(int, const QString&)> m_ownerExported;
     QString m_pickedFileName; // the last file chosen in the save dialog, as a full path
 };

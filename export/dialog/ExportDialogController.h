@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/dialog/ExportDialogSettings.h"
+#include "export/engine/ExportCellParams.h"
 #include "export/engine/ExportValueFormats.h"
 #include "export/engine/GuardedDataset.h"
 
@@ -37,6 +38,9 @@ public:
     std::function<void(ExportWriter& writer)> onBeginExport;
     std::function<void(ExportWriter& writer)> onEndExport;
     std::function<void(ExportWriter& writer, int recNo)> onRecordExported;
+    // The look of each data cell of the HTML writer and of the RTF and Word writers.
+    CellParamsEvent onGetHtmlCellParams;
+    CellParamsEvent onGetRtfCellParams;
     // After an export that finished: how many records, into which file (empty when none).
     std::function<void(int records, const QString& fileName)> onExported;
     // Called once per writer before the window shows, to fill its header or footer lines.

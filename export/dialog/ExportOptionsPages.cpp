@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -40,7 +41,7 @@ QSpinBox* numberEdit(const char* name, int max = 9999) {
     return s;
 }
 
-QFont toQFont(const RtfFont& f) {
+QFont toQFont(const ExportFont& f) {
     QFont font(f.family);
     font.setPointSize(f.pointSize);
     font.setBold(f.bold);
@@ -50,8 +51,8 @@ QFont toQFont(const RtfFont& f) {
     return font;
 }
 
-RtfFont fromQFont(const QFont& font, const RtfFont& old) {
-    RtfFont f = old;
+ExportFont fromQFont(const QFont& font, const ExportFont& old) {
+    ExportFont f = old;
     f.family = font.family();
     f.pointSize = qMax(1, font.pointSize());
     f.bold = font.bold();
@@ -236,6 +237,15 @@ QWidget* ExportOptionsPages::buildHtmlAdvanced() {
     });
     m_cbFontName = named(new QFontComboBox, "cbFontName");
     bodyForm->addRow(QStringLiteral("Font name"), m_cbFontName);
+    m_seFontSize = numberEdit("seFontSize", 999);
+    m_seFontSize->setSpecialValueText(QStringLiteral("Default"));
+    bodyForm->addRow(QStringLiteral("Font size"), m_seFontSize);
+    // The font belongs to the template: a template saved from here keeps what the page shows.
+    connect(m_cbFontName, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
+        if (!font.family().isEmpty())
+            m_colors.fontFamily = font.family();
+    });
+    connect(m_seFontSize, &QSpinBox::valueChanged, this, [this](int size) { m_colors.fontSize = size; });
     layout->addWidget(body);
 
     auto* table = new QGroupBox(QStringLiteral("Table Options"));
@@ -360,7 +370,6 @@ void ExportOptionsPages::showWriters(const QList<ExportWriter*>& writers) {
             m_rbExternal->setChecked(o.styleSheet == HtmlWriter::StyleSheet::External);
             m_edCss->setText(o.cssFileName);
             m_edBackground->setText(o.backgroundFileName);
-            m_cbFontName->setCurrentFont(QFont(o.colors.fontFamily));
             m_edTitle->setText(html->title());
             showHtml();
         } else if (auto* sql = qobject_cast<SqlWriter*>(w)) {
@@ -395,6 +404,7 @@ void ExportOptionsPages::applyTo(ExportWriter& writer) const {
             o.cssFileName = m_edCss->text();
         if (!m_cbFontName->currentFont().family().isEmpty())
             o.colors.fontFamily = m_cbFontName->currentFont().family();
+        o.colors.fontSize = m_seFontSize->value();
         o.backgroundFileName = m_edBackground->text();
         o.cellPadding = m_seCellPadding->value();
         o.cellSpacing = m_seCellSpacing->value();
@@ -418,6 +428,12 @@ void ExportOptionsPages::applyTo(ExportWriter& writer) const {
 
 void ExportOptionsPages::showHtml() {
     m_cbTemplate->setCurrentIndex(int(m_template));
+    {
+        const QSignalBlocker fontName(m_cbFontName);
+        const QSignalBlocker fontSize(m_seFontSize);
+        m_cbFontName->setCurrentFont(QFont(m_colors.fontFamily));
+        m_seFontSize->setValue(m_colors.fontSize);
+    }
     for (qsizetype i = 0; i < m_colorButtons.size(); ++i) {
         const ColorPart& part = kParts[i];
         m_colorButtons.at(i)->setStyleSheet(
@@ -440,13 +456,13 @@ void ExportOptionsPages::pickColor(QColor HtmlColors::*member) {
 void ExportOptionsPages::pickRtfFont(bool header) {
     if (m_rtf.isEmpty())
         return;
-    const RtfFont& current =
+    const ExportFont& current =
         header ? m_rtf.first()->options().headerFont : m_rtf.first()->options().defaultFont;
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, toQFont(current), m_tsRtf);
     if (!ok)
         return;
-    const RtfFont font = fromQFont(chosen, current);
+    const ExportFont font = fromQFont(chosen, current);
     for (RtfWriter* w : std::as_const(m_rtf))
         (header ? w->options().headerFont : w->options().defaultFont) = font;
     updateFontSamples();

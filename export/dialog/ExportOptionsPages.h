@@ -23,7 +23,7 @@ class HtmlWriter;
 class RtfWriter;
 class SqlWriter;
 class XmlPacketWriter;
-struct RtfFont;
+struct ExportFont;
 
 // The pages of the export window that edit one format's own options (HTML, SQL, Word/RTF, XML).
 // They show a writer's options when the window opens and copy them back when an export starts.
@@ -66,6 +66,7 @@ private:
     QLineEdit* m_edCss = nullptr;
     QLineEdit* m_edBackground = nullptr;
     QFontComboBox* m_cbFontName = nullptr;
+    QSpinBox* m_seFontSize = nullptr;
     QSpinBox* m_seCellPadding = nullptr;
     QSpinBox* m_seCellSpacing = nullptr;
     QSpinBox* m_seBorder = nullptr;

@@ -39,7 +39,7 @@ protected:
     void writeEnd(ExportOutput& out) override;
 
 private:
-    QString recordLine(const QVector<int>& widths);
+    bool writeFixed(ExportOutput& out, const QStringList& captions);
 
     Options m_options;
     TextSink m_sink;

@@ -16,7 +16,11 @@ namespace ks {
 namespace {
 
 constexpr int kMemoBlock = 512;
-constexpr char kLanguageDriver1252 = 0x03; // what readers take as Windows ANSI (1252)
+// What readers take as Windows ANSI (1252): dbfread reads by it and LibreOffice's import dialog
+// proposes it. LibreOffice converting without a dialog takes IBM 850 whatever the header says
+// (tried with 0x03, 0x57, 0x58 and the version bytes 0x03, 0x30, 0x83); it reads the file right
+// when told the character set, as in --infilter=dBase:ANSI.
+constexpr char kLanguageDriver1252 = 0x03;
 
 // Windows-1252 at 0x80..0x9f; 0 where the code page has no character.
 const char16_t kHigh1252[32] = {0x20ac, 0,      0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021,

@@ -147,15 +147,21 @@ protected:
         return walkRecords(out, onRecordFetched, perRecord);
     }
 
+    // What follows a record written without walking the table (a pass over texts read earlier):
+    // its event, then a pending stop. False when the stop ended the run.
+    bool afterRecord(ExportOutput& out, const RecordEvent& event, int recNo) {
+        if (event)
+            event(*this, recNo);
+        return !checkStop(out);
+    }
+
 private:
     template <typename PerRecord>
     bool walkRecords(ExportOutput& out, const RecordEvent& event, PerRecord& perRecord) {
         Dataset& ds = *dataset();
         while (!ds.eof()) {
             perRecord();
-            if (event)
-                event(*this, ds.recNo());
-            if (checkStop(out))
+            if (!afterRecord(out, event, ds.recNo()))
                 return false;
             ds.next();
         }

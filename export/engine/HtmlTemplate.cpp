@@ -34,6 +34,7 @@ const TemplateRow kTemplates[] = {
 };
 
 const QString kHtml = QStringLiteral("HTML options");
+constexpr int kMaxFontSize = 999; // points; anything past that is a damaged value
 const QString kTable = QStringLiteral("Table options");
 
 // The stored form keeps red in the low byte, as the files have always had it.
@@ -104,12 +105,17 @@ void HtmlTemplates::write(IniFile& ini, const HtmlColors& colors) {
     for (const ColorKey& k : kColorKeys)
         writeColor(ini, k.section, QString::fromLatin1(k.key), colors.*k.member);
     ini.writeString(kHtml, QStringLiteral("Font-family"), colors.fontFamily);
+    ini.writeInteger(kHtml, QStringLiteral("Font-size"), colors.fontSize);
 }
 
 void HtmlTemplates::read(const IniFile& ini, HtmlColors& colors) {
     for (const ColorKey& k : kColorKeys)
         readColor(ini, k.section, QString::fromLatin1(k.key), colors.*k.member);
     colors.fontFamily = ini.readString(kHtml, QStringLiteral("Font-family"), colors.fontFamily);
+    bool ok = false;
+    const int size = ini.readString(kHtml, QStringLiteral("Font-size")).trimmed().toInt(&ok);
+    if (ok && size >= 0 && size <= kMaxFontSize)
+        colors.fontSize = size;
 }
 
 bool HtmlTemplates::save(const QString& path, const HtmlColors& colors) {

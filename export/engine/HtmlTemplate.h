@@ -16,6 +16,7 @@ struct HtmlColors {
     QColor activeLink;
     QColor text;
     QString fontFamily = QStringLiteral("Arial");
+    int fontSize = 0; // points; 0: the reader's own size
     QColor headerRow;
     QColor headerText;
     QColor evenRow; // also the table's background
@@ -33,7 +34,8 @@ public:
     static QStringList names(); // "Custom" and the nine names, in HtmlTemplate order
     // Sets the template's colours and font into `colors`; Custom changes nothing.
     static void apply(HtmlTemplate t, HtmlColors& colors);
-    // Template files (INI): colours as "0x" and the value with red in the low byte.
+    // Template files (INI): colours as "0x" and the value with red in the low byte, the font's
+    // family and size.
     static bool save(const QString& path, const HtmlColors& colors); // false when it can't be written
     static void load(const QString& path, HtmlColors& colors);       // missing or bad keys keep their value
     static void write(IniFile& ini, const HtmlColors& colors);

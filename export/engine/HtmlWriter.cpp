@@ -92,8 +92,8 @@ QStringList HtmlWriter::styleSheetLines() const {
         const QString pad(indent, QLatin1Char(' '));
         if (m_options.writeFontName)
             lines << pad + QStringLiteral("font-family: %1;").arg(c.fontFamily);
-        if (m_options.writeFontSize)
-            lines << pad + QStringLiteral("font-size: %1pt;").arg(m_options.fontSize);
+        if (c.fontSize > 0)
+            lines << pad + QStringLiteral("font-size: %1pt;").arg(c.fontSize);
         return lines;
     };
     QStringList l;
@@ -126,21 +126,21 @@ void HtmlWriter::computeAlignments() {
     m_align.clear();
     for (int f = 0; f < ds.fieldCount(); ++f) {
         const FieldDef& def = ds.fieldDef(f);
-        Align a = def.isNumeric() ? Align::Right : Align::None;
+        CellAlign a = def.isNumeric() ? CellAlign::Right : CellAlign::None;
         if (def.type == FieldType::Logical && m_options.boolAsCheckBox)
-            a = Align::Center;
+            a = CellAlign::Center;
         for (const QString& line : std::as_const(m_options.columnsAlign)) {
             const qsizetype eq = line.indexOf(QLatin1Char('='));
             if (eq < 0 || line.left(eq).trimmed().compare(def.displayName(), Qt::CaseInsensitive) != 0)
                 continue;
             const QString v = line.mid(eq + 1).trimmed().toUpper();
             if (v == QLatin1String("L") || v == QLatin1String("LEFT") || v == QLatin1String("ALLEFT"))
-                a = Align::Left;
+                a = CellAlign::Left;
             else if (v == QLatin1String("R") || v == QLatin1String("RIGHT") || v == QLatin1String("ALRIGHT"))
-                a = Align::Right;
+                a = CellAlign::Right;
             else if (v == QLatin1String("C") || v == QLatin1String("CENTER") ||
                      v == QLatin1String("ALCENTER"))
-                a = Align::Center;
+                a = CellAlign::Center;
         }
         m_align << a;
     }
@@ -229,9 +229,52 @@ bool HtmlWriter::borderWrapper() const {
     return m_options.colors.border != QColor(255, 255, 255);
 }
 
+namespace {
+
+const QString kAlignText[] = {QString(), QStringLiteral(" align=Left"), QStringLiteral(" align=Right"),
+                              QStringLiteral(" align=Center")};
+
+} // namespace
+
+// The alignment and style of a cell as the handler left them: each style item only for what it
+// changed from the row's own colours and the text font.
+QString HtmlWriter::handledCellAttributes(int field, bool odd) {
+    const HtmlColors& c = m_options.colors;
+    ExportFont base;
+    base.family = c.fontFamily;
+    base.pointSize = c.fontSize;
+    base.color = c.text;
+    const QColor rowColor = odd ? c.oddRow : c.evenRow;
+    ExportCellParams p{m_align.at(field), base, rowColor};
+    onGetHtmlCellParams(*this, field, p);
+    QStringList items;
+    if (p.background != rowColor)
+        items << QStringLiteral("background-color: %1;").arg(css(p.background));
+    if (p.font.family.compare(base.family, Qt::CaseInsensitive) != 0)
+        items << QStringLiteral("font-family: %1;").arg(escapeHtml(p.font.family));
+    if (p.font.pointSize != base.pointSize && p.font.pointSize > 0)
+        items << QStringLiteral("font-size: %1pt;").arg(p.font.pointSize);
+    if (p.font.color != base.color)
+        items << QStringLiteral("color: %1;").arg(css(p.font.color));
+    if (p.font.bold != base.bold)
+        items << QStringLiteral("font-weight: %1;")
+                     .arg(p.font.bold ? QLatin1String("bold") : QLatin1String("normal"));
+    if (p.font.italic != base.italic)
+        items << QStringLiteral("font-style: %1;")
+                     .arg(p.font.italic ? QLatin1String("italic") : QLatin1String("normal"));
+    if (p.font.underline != base.underline)
+        items << QStringLiteral("text-decoration: %1;")
+                     .arg(p.font.underline ? QLatin1String("underline") : QLatin1String("none"));
+    QString attributes = kAlignText[int(p.align)];
+    if (!items.isEmpty()) {
+        QString style = items.join(QLatin1Char(' '));
+        style.chop(1); // the last ";"
+        attributes += QStringLiteral(" style=\"%1\"").arg(style);
+    }
+    return attributes;
+}
+
 void HtmlWriter::writeRow(ExportOutput& out, bool odd) {
-    static const QString alignText[] = {QString(), QStringLiteral(" align=Left"),
-                                        QStringLiteral(" align=Right"), QStringLiteral(" align=Center")};
     const QString cellStart =
         odd ? QStringLiteral("    <td class=\"TrOdd\"") : QStringLiteral("    <td class=\"TrRows\"");
     QString row = QStringLiteral("  <tr>\r\n");
@@ -244,7 +287,7 @@ void HtmlWriter::writeRow(ExportOutput& out, bool odd) {
         if (text.isEmpty())
             text = QStringLiteral("&nbsp");
         row += cellStart;
-        row += alignText[int(m_align.at(f))];
+        row += onGetHtmlCellParams ? handledCellAttributes(f, odd) : kAlignText[int(m_align.at(f))];
         row += QLatin1Char('>');
         row += text;
         row += QLatin1String("</td>\r\n");

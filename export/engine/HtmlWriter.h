@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/engine/ExportCellParams.h"
 #include "export/engine/ExportWriter.h"
 #include "export/engine/HtmlTemplate.h"
 
@@ -17,9 +18,7 @@ public:
         HtmlColors colors;
         HtmlTemplate htmlTemplate = HtmlTemplate::Classic;
         QString backgroundFileName;
-        int fontSize = 10;          // points
-        bool writeFontName = true;  // off: the browser's font
-        bool writeFontSize = false; // off: the browser's size
+        bool writeFontName = true;  // off: the browser's font (the size is left to it when 0)
         QStringList bodyAttributes; // kept, not written
         int cellPadding = 4;
         int cellSpacing = 1;
@@ -47,18 +46,22 @@ public:
     // The name of split file `number` (1-based): "list05.html".
     QString partFileName(int number) const;
 
+    // Lets the owner change the alignment, font and background of each data cell; what it changes
+    // is written into the cell's style.
+    CellParamsEvent onGetHtmlCellParams;
+
 protected:
     bool writeData(ExportOutput& out) override;
     void writeEnd(ExportOutput& out) override;
 
 private:
-    enum class Align { None, Left, Right, Center };
     QStringList styleSheetLines() const;
     void computeAlignments();
     void writeHead(ExportOutput& out);
     void writeFileStart(ExportOutput& out);
     void writeFileEnd(ExportOutput& out);
     void writeRow(ExportOutput& out, bool odd);
+    QString handledCellAttributes(int field, bool odd);
     void writeIndex(ExportOutput& out, int files);
     void endPart();
     bool borderWrapper() const;
@@ -66,7 +69,7 @@ private:
     Options m_options;
     // Per run
     QStringList m_css;
-    QVector<Align> m_align; // per table field
+    QVector<CellAlign> m_align; // per table field
     bool m_cssWritten = false;
     std::unique_ptr<ExportOutput> m_part; // the open file of a split export
     int m_parts = 0;

@@ -12,16 +12,16 @@ const QString kSection = QStringLiteral("RTF");
 
 // Column widths in pixels, from an average glyph width, so a document is the same on every
 // machine and without a screen.
-int textWidth(const QString& text, const RtfFont& font) {
+int textWidth(const QString& text, const ExportFont& font) {
     const double px = font.pointSize * 96.0 / 72.0;
     return int(text.size() * px * (font.bold ? 0.6 : 0.55) + 0.5);
 }
 
-int letterWidth(const RtfFont& font) {
+int letterWidth(const ExportFont& font) {
     return textWidth(QStringLiteral("W"), font) + 3;
 }
 
-QString styleCodes(const RtfFont& f) {
+QString styleCodes(const ExportFont& f) {
     QString s;
     if (f.bold)
         s += QLatin1String("\\b");
@@ -35,36 +35,6 @@ QString styleCodes(const RtfFont& f) {
 }
 
 } // namespace
-
-QString RtfFont::toText() const {
-    QStringList parts{family, QString::number(pointSize)};
-    if (bold)
-        parts << QStringLiteral("bold");
-    if (italic)
-        parts << QStringLiteral("italic");
-    if (underline)
-        parts << QStringLiteral("underline");
-    if (strikeOut)
-        parts << QStringLiteral("strikeout");
-    return parts.join(QLatin1Char(','));
-}
-
-RtfFont RtfFont::fromText(const QString& text, const RtfFont& fallback) {
-    const QStringList parts = text.split(QLatin1Char(','));
-    bool ok = false;
-    const int size = parts.value(1).toInt(&ok);
-    if (parts.size() < 2 || parts.at(0).trimmed().isEmpty() || !ok || size <= 0)
-        return fallback;
-    RtfFont f;
-    f.family = parts.at(0).trimmed();
-    f.pointSize = size;
-    f.bold = parts.contains(QStringLiteral("bold"));
-    f.italic = parts.contains(QStringLiteral("italic"));
-    f.underline = parts.contains(QStringLiteral("underline"));
-    f.strikeOut = parts.contains(QStringLiteral("strikeout"));
-    f.color = fallback.color;
-    return f;
-}
 
 const ExportWriterDescriptor& RtfWriter::descriptor() const {
     static const ExportWriterDescriptor d{
@@ -117,17 +87,92 @@ QString RtfWriter::escape(const QString& text) {
     return s;
 }
 
-// Both fonts are in the table; a font is found by its name, so two fonts of one name share
-// the first number.
-QString RtfWriter::fontSwitch(const RtfFont& font) const {
-    const int number = font.family.compare(m_options.headerFont.family, Qt::CaseInsensitive) == 0 ? 0 : 1;
-    return QStringLiteral("\\f%1\\fs%2").arg(number).arg(font.pointSize * 2);
+// A font is found by its name, so two fonts of one name share the first number.
+int RtfWriter::fontNumber(ExportOutput& out, const QString& family) {
+    for (qsizetype i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts.at(i).compare(family, Qt::CaseInsensitive) == 0)
+            return int(i);
+    const int number = int(m_fonts.size());
+    const QByteArray entry = QStringLiteral("{\\f%1\\fnil %2;}").arg(number).arg(escape(family)).toUtf8();
+    out.insertAt(m_fontTableEnd, entry);
+    m_fontTableEnd += entry.size();
+    m_colorTableEnd += entry.size(); // the colour table follows
+    m_fonts << family;
+    return number;
+}
+
+int RtfWriter::colorNumber(ExportOutput& out, const QColor& color) {
+    const qsizetype found = m_colors.indexOf(color);
+    if (found >= 0)
+        return int(found);
+    const QByteArray entry = QStringLiteral("\\red%1\\green%2\\blue%3;")
+                                 .arg(color.red())
+                                 .arg(color.green())
+                                 .arg(color.blue())
+                                 .toUtf8();
+    out.insertAt(m_colorTableEnd, entry);
+    m_colorTableEnd += entry.size();
+    m_colors << color;
+    return int(m_colors.size() - 1);
+}
+
+QString RtfWriter::fontSwitch(ExportOutput& out, const ExportFont& font) {
+    return QStringLiteral("\\f%1\\fs%2").arg(fontNumber(out, font.family)).arg(font.pointSize * 2);
+}
+
+// The header font is number 0 and the default font number 1; black is colour 0.
+void RtfWriter::writeTables(ExportOutput& out) {
+    m_fonts.clear();
+    m_colors.clear();
+    QString fonts = QStringLiteral("{\\fonttbl");
+    for (const ExportFont* font : {&m_options.headerFont, &m_options.defaultFont}) {
+        fonts += QStringLiteral("{\\f%1\\fnil %2;}").arg(m_fonts.size()).arg(escape(font->family));
+        m_fonts << font->family;
+    }
+    out.writeString(fonts);
+    m_fontTableEnd = out.pos();
+    out.writeLine(QStringLiteral("}"));
+    m_colors << QColor(0, 0, 0);
+    out.writeString(QStringLiteral("{\\colortbl\\red0\\green0\\blue0;"));
+    m_colorTableEnd = out.pos();
+    out.writeLine(QStringLiteral("}"));
+}
+
+// A cell as the handler left it: its font switch when the font's name or size is not the default
+// one, its colour, the styles of either font, its background and alignment.
+QString RtfWriter::handledCell(ExportOutput& out, int field, const QString& text) {
+    static const QString alignCodes[] = {QString(), QStringLiteral("\\ql"), QStringLiteral("\\qr"),
+                                         QStringLiteral("\\qc")};
+    const ExportFont& df = m_options.defaultFont;
+    const QColor white(255, 255, 255);
+    ExportCellParams p{dataset()->fieldDef(field).isNumeric() ? CellAlign::Right : CellAlign::None, df,
+                       white};
+    onGetRtfCellParams(*this, field, p);
+    QString codes;
+    if (p.font.family.compare(df.family, Qt::CaseInsensitive) != 0 || p.font.pointSize != df.pointSize)
+        codes += fontSwitch(out, p.font);
+    if (p.font.color != df.color)
+        codes += QStringLiteral("\\cf%1").arg(colorNumber(out, p.font.color));
+    ExportFont styles = p.font;
+    styles.bold = styles.bold || df.bold;
+    styles.italic = styles.italic || df.italic;
+    styles.underline = styles.underline || df.underline;
+    styles.strikeOut = styles.strikeOut || df.strikeOut;
+    codes += styleCodes(styles);
+    if (!codes.isEmpty())
+        codes += QLatin1Char(' ');
+    QString cell = QStringLiteral("\\pard\\intbl\\li30\\ri30");
+    // The shading pattern in the same colour at full strength: a background colour alone is
+    // shown by no reader.
+    if (p.background != white)
+        cell += QStringLiteral("\\cbpat%1\\cfpat%1\\shading10000").arg(colorNumber(out, p.background));
+    return cell + alignCodes[int(p.align)] + QLatin1Char('{') + codes + text + QStringLiteral("}\\cell");
 }
 
 void RtfWriter::writeTableDefinition(ExportOutput& out) {
     out.writeLine(QStringLiteral("\\trowd\\trql\\trgaph0\\trleft36"));
     int right = 36;
-    const RtfFont& hf = m_options.headerFont;
+    const ExportFont& hf = m_options.headerFont;
     for (int f : exportedFieldIndexes()) {
         const QString name = dataset()->fieldDef(f).name;
         const int measured = textWidth(columnCaptions().at(f), hf);
@@ -150,13 +195,12 @@ void RtfWriter::writeTableDefinition(ExportOutput& out) {
 }
 
 bool RtfWriter::writeData(ExportOutput& out) {
-    const RtfFont& df = m_options.defaultFont;
-    const RtfFont& hf = m_options.headerFont;
+    const ExportFont& df = m_options.defaultFont;
+    const ExportFont& hf = m_options.headerFont;
     out.writeString(QStringLiteral("{"));
     out.writeLine(QStringLiteral("\\rtf1\\ansi\\deff0\\deftab720"));
-    out.writeLine(QStringLiteral("{\\fonttbl{\\f0\\fnil %1;}{\\f1\\fnil %2;}}").arg(hf.family, df.family));
-    out.writeLine(QStringLiteral("{\\colortbl\\red0\\green0\\blue0;}"));
-    out.writeLine(fontSwitch(df));
+    writeTables(out);
+    out.writeLine(fontSwitch(out, df));
     for (const QString& line : header()) {
         out.writeLine(escape(line));
         out.writeLine(QStringLiteral("\\par"));
@@ -165,14 +209,14 @@ bool RtfWriter::writeData(ExportOutput& out) {
     writeTableDefinition(out);
     const QString cellStart = QStringLiteral("\\pard\\intbl\\li30\\ri30");
     if (colHeaders()) {
-        out.writeLine(fontSwitch(hf));
+        out.writeLine(fontSwitch(out, hf));
         QString row;
         for (int f : exportedFieldIndexes())
             row += cellStart + QLatin1Char('{') + styleCodes(hf) + QLatin1Char(' ') +
                    escape(columnCaptions().at(f)) + QStringLiteral("}\\cell");
         out.writeLine(row + QStringLiteral("\\row"));
     }
-    out.writeLine(fontSwitch(df));
+    out.writeLine(fontSwitch(out, df));
     const QString codes = styleCodes(df).isEmpty() ? QString() : styleCodes(df) + QLatin1Char(' ');
     QStringList starts; // per exported field: the cell up to its text
     for (int f : exportedFieldIndexes())
@@ -184,6 +228,10 @@ bool RtfWriter::writeData(ExportOutput& out) {
     return exportRecords(out, [&] {
         row.truncate(0);
         for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (onGetRtfCellParams) {
+                row += handledCell(out, fields.at(i), escape(exportText(fields.at(i))));
+                continue;
+            }
             row += starts.at(i);
             row += escape(exportText(fields.at(i)));
             row += QLatin1String("}\\cell");
@@ -208,9 +256,9 @@ void RtfWriter::saveOptions(IniFile& ini) const {
 
 void RtfWriter::loadOptions(const IniFile& ini) {
     m_options.defaultFont =
-        RtfFont::fromText(ini.readString(kSection, QStringLiteral("DefaultFont")), m_options.defaultFont);
+        ExportFont::fromText(ini.readString(kSection, QStringLiteral("DefaultFont")), m_options.defaultFont);
     m_options.headerFont =
-        RtfFont::fromText(ini.readString(kSection, QStringLiteral("HeaderFont")), m_options.headerFont);
+        ExportFont::fromText(ini.readString(kSection, QStringLiteral("HeaderFont")), m_options.headerFont);
 }
 
 } // namespace ks

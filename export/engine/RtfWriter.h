@@ -1,35 +1,22 @@
 #pragma once
 
+#include "export/engine/ExportCellParams.h"
 #include "export/engine/ExportWriter.h"
 
 #include <QColor>
+#include <QList>
 
 namespace ks {
-
-// A font as the document names it; no screen font is needed to write one.
-struct RtfFont {
-    QString family = QStringLiteral("Arial");
-    int pointSize = 10;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-    QColor color = QColor(0, 0, 0);
-
-    QString toText() const; // "Arial,10,bold,italic"
-    static RtfFont fromText(const QString& text, const RtfFont& fallback);
-    bool operator==(const RtfFont&) const = default;
-};
 
 // Writes a Rich Text document with one bordered table, between the header and footer lines.
 class RtfWriter : public ExportWriter {
     Q_OBJECT
 public:
     struct Options {
-        RtfFont defaultFont;                        // cells, header and footer lines
-        RtfFont headerFont = boldCopy(defaultFont); // the caption row
-        QStringList columnsWidth;                   // name=width in characters
-        static RtfFont boldCopy(RtfFont f) {
+        ExportFont defaultFont;                        // cells, header and footer lines
+        ExportFont headerFont = boldCopy(defaultFont); // the caption row
+        QStringList columnsWidth;                      // name=width in characters
+        static ExportFont boldCopy(ExportFont f) {
             f.bold = true;
             return f;
         }
@@ -47,15 +34,30 @@ public:
     // Text as RTF: \ { } escaped, line breaks as \line, tabs as \tab, anything past ASCII as \uN?.
     static QString escape(const QString& text);
 
+    // Lets the owner change the alignment, font and background of each data cell. A font or colour
+    // the document has not used yet is added to its table near the start of the file, which is
+    // then rewritten from there (the output must be one that can be read back, as files are).
+    CellParamsEvent onGetRtfCellParams;
+
 protected:
     bool writeData(ExportOutput& out) override;
     void writeEnd(ExportOutput& out) override;
 
 private:
+    void writeTables(ExportOutput& out);
     void writeTableDefinition(ExportOutput& out);
-    QString fontSwitch(const RtfFont& font) const;
+    int fontNumber(ExportOutput& out, const QString& family);
+    int colorNumber(ExportOutput& out, const QColor& color);
+    QString fontSwitch(ExportOutput& out, const ExportFont& font);
+    QString handledCell(ExportOutput& out, int field, const QString& text);
 
     Options m_options;
+    // Per run: the document's font and colour tables, and where each ends in the output, so that
+    // entries can be added while the cells are written.
+    QStringList m_fonts;
+    QList<QColor> m_colors;
+    qint64 m_fontTableEnd = 0;
+    qint64 m_colorTableEnd = 0;
 };
 
 } // namespace ks

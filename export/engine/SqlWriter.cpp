@@ -87,14 +87,27 @@ QString SqlWriter::identifier(const QString& name) {
 }
 
 QString SqlWriter::stringLiteral(const QString& text) {
-    if (!text.contains(QLatin1Char('\'')) && !text.contains(QLatin1Char('\r')))
-        return QLatin1Char('\'') + text + QLatin1Char('\'');
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    // A carriage return at the end of a script line is taken for a line end by SQL shells and
-    // dropped; written as a character of its own it stays in the value.
-    quoted.replace(QLatin1Char('\r'), QLatin1String("'||char(13)||'"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    appendStringLiteral(quoted, text);
+    return quoted;
+}
+
+void SqlWriter::appendStringLiteral(QString& out, QStringView text) {
+    out += QLatin1Char('\'');
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\'' && c != u'\r')
+            continue;
+        out += text.mid(from, i - from);
+        // A carriage return at the end of a script line is taken for a line end by SQL shells and
+        // dropped; written as a character of its own it stays in the value.
+        out += c == u'\'' ? QLatin1String("''") : QLatin1String("'||char(13)||'");
+        from = i + 1;
+    }
+    out += text.mid(from);
+    out += QLatin1Char('\'');
 }
 
 void SqlWriter::writeCreateTable(ExportOutput& out) {
@@ -109,38 +122,47 @@ void SqlWriter::writeCreateTable(ExportOutput& out) {
 
 // Numbers and yes/no as they are; text and memos as quoted strings; dates and times as quoted
 // ISO dates, which SQL reads whatever the locale (a date written bare would read as a division).
-QString SqlWriter::valueText(int field) {
+QString SqlWriter::valueText(int field, const QVariant& v) const {
     const Dataset& ds = *dataset();
-    const QVariant v = ds.value(field); // read once: most values are text
-    if (!v.isValid())
-        return m_options.nullString;
-    QString text;
     switch (ds.fieldDef(field).type) {
     case FieldType::String:
     case FieldType::Memo:
-        text = stringLiteral(v.toString());
-        break;
+        return stringLiteral(v.toString());
     case FieldType::Logical:
-        text = v.toBool() ? formats().booleanTrue() : formats().booleanFalse();
-        break;
+        return v.toBool() ? formats().booleanTrue() : formats().booleanFalse();
     case FieldType::Integer:
     case FieldType::AutoInc:
     case FieldType::Float:
     case FieldType::Currency:
-        text = ds.asString(field);
-        break;
+        return ds.asString(field);
     case FieldType::Date:
-        text = stringLiteral(ds.asDateTime(field).date().toString(Qt::ISODate));
-        break;
+        return stringLiteral(ds.asDateTime(field).date().toString(Qt::ISODate));
     case FieldType::Time:
-        text = stringLiteral(ds.asDateTime(field).time().toString(Qt::ISODate));
-        break;
+        return stringLiteral(ds.asDateTime(field).time().toString(Qt::ISODate));
     case FieldType::DateTime:
-        text = stringLiteral(ds.asDateTime(field).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        break;
+        return stringLiteral(ds.asDateTime(field).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
+    return ds.asString(field);
+}
+
+// One value onto the statement: null as the null text; text, by far the most common value, quoted
+// straight into the statement unless a handler wants to see it first.
+void SqlWriter::appendValue(QString& statement, int field) {
+    const QVariant v = dataset()->value(field); // read once
+    if (!v.isValid()) {
+        statement += m_options.nullString;
+        return;
+    }
+    if (!onGetExportText && v.typeId() == QMetaType::QString) {
+        const FieldType type = dataset()->fieldDef(field).type;
+        if (type == FieldType::String || type == FieldType::Memo) {
+            appendStringLiteral(statement, *static_cast<const QString*>(v.constData()));
+            return;
+        }
+    }
+    QString text = valueText(field, v);
     doGetExportText(field, text);
-    return text;
+    statement += text;
 }
 
 bool SqlWriter::writeData(ExportOutput& out) {
@@ -151,26 +173,29 @@ bool SqlWriter::writeData(ExportOutput& out) {
     QStringList names;
     for (int f : exportedFieldIndexes())
         names << identifier(dataset()->fieldDef(f).name);
-    const QString head = QStringLiteral("INSERT INTO ") + identifier(m_options.tableName) +
-                         QStringLiteral("\r\n  (") + names.join(QLatin1Char(',')) +
-                         QStringLiteral(")\r\nVALUES\r\n  (");
+    // Every statement names its columns; that part is the same for every record (the script is
+    // always UTF-8).
+    const QByteArray head =
+        (QStringLiteral("INSERT INTO ") + identifier(m_options.tableName) + QStringLiteral("\r\n  (") +
+         names.join(QLatin1Char(',')) + QStringLiteral(")\r\nVALUES\r\n  ("))
+            .toUtf8();
     const QString tail = QStringLiteral(")") + m_options.statementTerm + QStringLiteral("\r\n\r\n");
+    const QString commit = m_options.commitStatement + QStringLiteral("\r\n\r\n");
     const bool commits = m_options.commitRecCount > 0 && !m_options.commitStatement.isEmpty();
-    const QByteArray headBytes = head.toUtf8(); // the same for every record
+    const QVector<int>& fields = exportedFieldIndexes();
     QString statement;
+    statement.reserve(4096);
     return exportRecords(out, [&] {
-        out.writeBytes(headBytes);
-        statement.truncate(0);
-        bool firstValue = true;
-        for (int f : exportedFieldIndexes()) {
-            if (!firstValue)
+        out.writeBytes(head);
+        statement.truncate(0); // keeps its room for the next record
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i > 0)
                 statement += QLatin1Char(',');
-            firstValue = false;
-            statement += valueText(f);
+            appendValue(statement, fields.at(i));
         }
         statement += tail;
         if (commits && dataset()->recNo() % m_options.commitRecCount == 0)
-            statement += m_options.commitStatement + QStringLiteral("\r\n\r\n");
+            statement += commit;
         out.writeString(statement);
     });
 }

@@ -33,6 +33,7 @@ public:
     static QString identifier(const QString& name);
     // Text in single quotes, each quote inside doubled, carriage returns as char(13).
     static QString stringLiteral(const QString& text);
+    static void appendStringLiteral(QString& out, QStringView text);
 
 protected:
     bool writeData(ExportOutput& out) override;
@@ -40,7 +41,8 @@ protected:
 private:
     void writeCreateTable(ExportOutput& out);
     void writeEnd(ExportOutput& out) override;
-    QString valueText(int field);
+    QString valueText(int field, const QVariant& value) const;
+    void appendValue(QString& statement, int field);
 
     Options m_options;
 };

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -258,6 +259,71 @@ private slots:
         const QByteArray out = kstest::readFile(m_table->path(QStringLiteral("report.txt")));
         QVERIFY2(out.startsWith("Top one\r\nTop two\r\n         Name\r\n"), out.constData());
         QVERIFY(out.endsWith("\r\n\r\nBottom\r\n"));
+    }
+
+    // The owner's cell handlers reach the writer that runs: HTML's for HTML, RTF's for RTF and Word.
+    void ownerCellHandlersReachTheirWriters_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("boldCell");
+        QTest::newRow("html") << "HTML"
+                              << "cells.html" << QByteArray("style=\"font-weight: bold\">Baker</td>");
+        QTest::newRow("word") << "MS Word"
+                              << "cells.doc" << QByteArray("{\\b Baker}\\cell");
+    }
+    void ownerCellHandlersReachTheirWriters() {
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, boldCell);
+        m_dialog->settings().fileName = m_table->path(file);
+        m_dialog->settings().showFile = false;
+        QStringList seen;
+        auto bold = [&seen](const QString& by) {
+            return [&seen, by](ExportWriter&, int, ExportCellParams& p) {
+                seen << by;
+                p.font.bold = true;
+            };
+        };
+        m_dialog->onGetHtmlCellParams = bold(QStringLiteral("html"));
+        m_dialog->onGetRtfCellParams = bold(QStringLiteral("rtf"));
+        show([&](ExportDialog& frm) {
+            chooseKind(frm, kind);
+            selectRows(child<QListWidget>(frm, "lstAvailable"), {0});
+            child<QPushButton>(frm, "btnAdd")->click();
+            child<QPushButton>(frm, "btnStart")->click();
+        });
+        QCOMPARE(seen.size(), 4); // one exported field, four records
+        QCOMPARE(seen.removeDuplicates(), 3);
+        QCOMPARE(seen.first(),
+                 file.endsWith(QLatin1String("html")) ? QStringLiteral("html") : QStringLiteral("rtf"));
+        const QByteArray out = kstest::readFile(m_dialog->settings().fileName);
+        QVERIFY2(out.contains(boldCell), out.constData());
+    }
+
+    // The text font's size on the HTML page is saved with a template, comes back with it and
+    // reaches the style sheet; "Default" leaves it to the browser.
+    void htmlFontSizeTravelsWithTheTemplate() {
+        m_dialog->settings().fileName = m_table->path(QStringLiteral("sized.html"));
+        m_dialog->settings().showFile = false;
+        const QString htf = m_table->path(QStringLiteral("sized.htf"));
+        show([&](ExportDialog& frm) {
+            chooseKind(frm, QStringLiteral("HTML"));
+            auto* size = child<QSpinBox>(frm, "seFontSize");
+            QCOMPARE(size->text(), QStringLiteral("Default"));
+            size->setValue(14);
+            m_prompt->files.enqueue(htf);
+            child<QPushButton>(frm, "btnSaveTemplate")->click();
+            size->setValue(0);
+            m_prompt->files.enqueue(htf);
+            child<QPushButton>(frm, "btnLoadTemplate")->click();
+            QCOMPARE(size->value(), 14);
+            QCOMPARE(child<QComboBox>(frm, "cbTemplate")->currentText(), QStringLiteral("Custom"));
+            selectRows(child<QListWidget>(frm, "lstAvailable"), {0});
+            child<QPushButton>(frm, "btnAdd")->click();
+            child<QPushButton>(frm, "btnStart")->click();
+        });
+        QVERIFY(kstest::readFile(htf).contains("Font-size=14"));
+        QVERIFY(kstest::readFile(m_dialog->settings().fileName).contains("         font-size: 14pt;\r\n"));
     }
 
     void errorIsShownAndWindowStaysOpen() {

@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace ks;
 using kstest::ExportTestTable;
@@ -162,7 +163,7 @@ private slots:
                 html->options().colors.border = QColor(0x12, 0x34, 0x56);
                 html->options().columnsAlign = {QStringLiteral("Qty=left"), QStringLiteral("name = C"),
                                                 QStringLiteral("Price=middle")};
-                html->options().writeFontSize = true;
+                html->options().colors.fontSize = 10;
                 html->setColHeaders(false);
             }
         }
@@ -309,6 +310,21 @@ private slots:
         QCOMPARE(SqlWriter::stringLiteral(QStringLiteral("a\r\nb")), QStringLiteral("'a'||char(13)||'\nb'"));
     }
 
+    // A text handler sees each value as it is written, quotes included; leaving it as it is
+    // changes nothing in the script.
+    void sqlTextEvent() {
+        SqlWriter plain, seen;
+        for (SqlWriter* w : {&plain, &seen}) {
+            w->setDataset(&m_table->cursor());
+            w->setExportedFields(kAllFields);
+        }
+        QStringList texts;
+        seen.onGetExportText = [&texts](ExportWriter&, int, QString& text) { texts << text; };
+        QCOMPARE(run(seen), run(plain));
+        QVERIFY(texts.contains(QStringLiteral("'O\"Neil; Jr.'")));
+        QVERIFY(texts.contains(QStringLiteral("'Line one'||char(13)||'\nline \"two\"; end'")));
+    }
+
     // What a conforming parser reads from the packet is what was exported, line breaks included.
     void xmlReadsBack() {
         XmlPacketWriter w;
@@ -329,6 +345,69 @@ private slots:
         QCOMPARE(notes,
                  (QStringList{QStringLiteral("Line one\r\nline \"two\"; end"),
                               QStringLiteral("tab\there, a;b"), QString(), QStringLiteral("just\nLF")}));
+    }
+
+    // The cell handler sees each data cell with its row's colour and the text font; what it
+    // changes becomes the cell's style, the rest stays as the classes give it.
+    void htmlCellParams() {
+        HtmlWriter w;
+        w.setDataset(&m_table->cursor());
+        w.setExportedFields({QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Price")});
+        QList<QColor> backgrounds;
+        int calls = 0;
+        w.onGetHtmlCellParams = [&](ExportWriter& sender, int field, ExportCellParams& p) {
+            ++calls;
+            const QString name = sender.dataset()->fieldDef(field).name;
+            QCOMPARE(p.font.family, QStringLiteral("Arial"));
+            if (name == QLatin1String("Name")) {
+                backgrounds << p.background;
+                p.align = CellAlign::Center;
+                p.font.family = QStringLiteral("Courier \"New\"");
+                p.font.pointSize = 12;
+            } else if (name == QLatin1String("Qty")) {
+                p.background = QColor(255, 0, 0);
+                p.font.bold = true;
+                p.font.color = QColor(0, 0, 0x80);
+            }
+        };
+        const QByteArray html = run(w);
+        QCOMPARE(calls, 3 * 4);
+        QCOMPARE(backgrounds.mid(0, 2),
+                 (QList<QColor>{w.options().colors.oddRow, w.options().colors.evenRow}));
+        QVERIFY(
+            html.contains("<td class=\"TrOdd\" align=Center style=\"font-family: Courier &quot;New&quot;; "
+                          "font-size: 12pt\">Baker</td>"));
+        QVERIFY(html.contains("<td class=\"TrRows\" align=Right style=\"background-color: #ff0000; "
+                              "color: #000080; font-weight: bold\">-42</td>"));
+        QVERIFY(html.contains("<td class=\"TrOdd\" align=Right>1,234.50</td>"));
+    }
+
+    // New fonts and colours go into the document's tables; the cells switch to them by number.
+    void rtfCellParams() {
+        RtfWriter w;
+        w.setDataset(&m_table->cursor());
+        w.setExportedFields({QStringLiteral("Name"), QStringLiteral("Qty")});
+        w.onGetRtfCellParams = [](ExportWriter& sender, int field, ExportCellParams& p) {
+            if (sender.dataset()->fieldDef(field).name == QLatin1String("Name")) {
+                p.align = CellAlign::Center;
+                p.font.italic = true;
+                return;
+            }
+            p.font.family = QStringLiteral("Courier New");
+            p.font.pointSize = 12;
+            p.font.color = QColor(255, 0, 0);
+            p.background = QColor(255, 255, 0);
+        };
+        const QByteArray rtf = run(w);
+        QVERIFY(
+            rtf.contains("{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Arial;}{\\f2\\fnil Courier New;}}\r\n"));
+        QVERIFY(rtf.contains(
+            "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}"));
+        QVERIFY(rtf.contains("\\pard\\intbl\\li30\\ri30\\qc{\\i Baker}\\cell"
+                             "\\pard\\intbl\\li30\\ri30\\cbpat2\\cfpat2\\shading10000\\qr{\\f2\\fs24\\cf1 "
+                             "1,234,567}\\cell\\row\r\n"));
+        QCOMPARE(rtf.count("Courier New"), 1);
+        QVERIFY(rtf.endsWith("\\par\r\n}"));
     }
 
     // Split files: each with its own head and end, the rows counted from odd in each, an index.
@@ -390,6 +469,64 @@ private slots:
         QCOMPARE(puts.first(), expected);
     }
 
+    // Fixed columns: the table is measured, then the lines laid out; a stop during the layout
+    // puts the lines so far on the clipboard, without the footer.
+    void clipboardStop() {
+        ClipboardWriter w;
+        w.setDataset(&m_table->cursor());
+        w.setExportedFields({QStringLiteral("Qty")});
+        w.setFooter({QStringLiteral("Footer")});
+        w.options().form = ClipboardWriter::Form::Fixed;
+        QList<int> fetched, exported;
+        w.onRecordFetched = [&fetched](ExportWriter&, int recNo) { fetched << recNo; };
+        w.onRecordExported = [&exported](ExportWriter& sender, int recNo) {
+            exported << recNo;
+            if (recNo == 2)
+                sender.stopExport();
+        };
+        QString text;
+        w.setTextSink([&text](const QString& t) { text = t; });
+        w.execute();
+        QCOMPARE(fetched, (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(exported, (QList<int>{1, 2}));
+        QCOMPARE(text, QStringLiteral("        Qty\r\n  1,234,567\r\n        -42\r\n"));
+    }
+
+    // A folder nobody may write into: a clear message naming the file, no end event, nothing left
+    // behind. Root writes into any folder of ours, so it tries the kernel's /sys instead.
+    void readOnlyFolder_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"html", "xml", "rtf", "doc", "dbf", "sql", "latex"})
+            QTest::newRow(kind) << kind;
+    }
+    void readOnlyFolder() {
+        QFETCH(QString, kind);
+        QString folder = QStringLiteral("/sys");
+        if (::geteuid() != 0) {
+            folder = m_table->path(QStringLiteral("locked"));
+            QVERIFY(QDir().mkdir(folder));
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        }
+        const QString file = folder + QStringLiteral("/out.") + kind;
+        const std::unique_ptr<ExportWriter> w = writerFor(kind);
+        setUpCommon(*w);
+        w->setFileName(file);
+        bool ended = false;
+        w->onEndExport = [&ended](ExportWriter&) { ended = true; };
+        QString message;
+        try {
+            w->execute();
+        } catch (const ExportError& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("Permission denied")), qPrintable(message));
+        QVERIFY2(message.contains(file), qPrintable(message));
+        QVERIFY(!ended);
+        QVERIFY(!QFile::exists(file));
+        if (folder != QLatin1String("/sys"))
+            QVERIFY(QDir(folder).isEmpty());
+    }
+
     // Every writer's own options go into the options file and come back in a fresh writer.
     void optionsComeBack() {
         SqlWriter sql;
@@ -400,6 +537,7 @@ private slots:
         HtmlWriter html;
         html.setTemplate(HtmlTemplate::Murky);
         html.options().colors.oddRow = QColor(1, 2, 3);
+        html.options().colors.fontSize = 12;
         html.options().cellPadding = 7;
         html.options().maxRecords = 100;
         XmlPacketWriter xml;
@@ -443,10 +581,12 @@ private slots:
     void htmlTemplateFile() {
         HtmlColors colors;
         HtmlTemplates::apply(HtmlTemplate::Olive, colors);
+        colors.fontSize = 14;
         const QString path = m_table->path(QStringLiteral("olive.htf"));
         QVERIFY(HtmlTemplates::save(path, colors));
         const QByteArray text = kstest::readFile(path);
         QVERIFY(text.contains("Header-bgcolor=0x90c8cf")); // #cfc890
+        QVERIFY(text.contains("Font-size=14"));
         HtmlColors back;
         HtmlTemplates::load(path, back);
         QVERIFY(back == colors);
@@ -456,10 +596,12 @@ private slots:
                         QStringLiteral("blue"));
         ini.writeString(QStringLiteral("Table options"), QStringLiteral("Header-color"),
                         QStringLiteral("255"));
+        ini.writeString(QStringLiteral("HTML options"), QStringLiteral("Font-size"), QStringLiteral("-3"));
         QVERIFY(ini.save());
         HtmlTemplates::load(path, back);
         QCOMPARE(back.background, colors.background);
         QCOMPARE(back.headerText, QColor(255, 0, 0));
+        QCOMPARE(back.fontSize, 14);
     }
 
     // The template files shipped with the program hold the same colours as the built-in templates.
