@@ -116,7 +116,7 @@ void MainMenus::buildMainMenu() {
          Command::RemoveEntries);
     m_dataMenu->addSeparator();
     item(m_dataMenu, QStringLiteral("mnuReIndex"), QStringLiteral("Re-Index Data"), Command::ReIndex);
-    item(m_dataMenu, QStringLiteral("mnuFindDuplicates"), QStringLiteral("Find Duplicates..."),
+    item(m_dataMenu, QStringLiteral("mnuFindDuplicates"), QStringLiteral("Find &Duplicates..."),
          Command::FindDuplicates);
     m_dataMenu->addSeparator();
     item(m_dataMenu, QStringLiteral("mnuUndo"), QStringLiteral("&Undo Last Change"), Command::UndoLastChange);

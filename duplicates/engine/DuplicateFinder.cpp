@@ -14,13 +14,19 @@ namespace ks {
 namespace {
 
 constexpr int kMinPhoneDigits = 6; // fewer is an extension or a typing slip, not a number
+// A value many contacts share names none of them: an office switchboard, "info@", a placeholder
+// number. Beyond this many contacts a key ties nobody together.
+constexpr qsizetype kMaxSharing = 12;
+// A group is a handful of entries of one person, compared side by side; chains of shared values
+// would otherwise tie thousands of contacts into one group that nobody could merge.
+constexpr qsizetype kMaxGroup = 12;
 
 enum Reason : unsigned { NameReason = 1, EMailReason = 2, PhoneReason = 4 };
 
 // Contacts joined into groups: each points towards its group's first contact.
 class Groups {
 public:
-    explicit Groups(qsizetype n) : m_parent(n), m_reasons(n, 0) {
+    explicit Groups(qsizetype n) : m_parent(n), m_size(n, 1), m_reasons(n, 0) {
         std::iota(m_parent.begin(), m_parent.end(), 0);
     }
     qsizetype root(qsizetype i) {
@@ -34,9 +40,12 @@ public:
         a = root(a);
         b = root(b);
         if (a != b) {
+            if (m_size[a] + m_size[b] > kMaxGroup)
+                return;
             if (b < a)
                 std::swap(a, b);
             m_parent[b] = a;
+            m_size[a] += m_size[b];
             m_reasons[a] |= m_reasons[b];
         }
         m_reasons[a] |= reason;
@@ -45,19 +54,32 @@ public:
 
 private:
     QVector<qsizetype> m_parent;
+    QVector<qsizetype> m_size;
     QVector<unsigned> m_reasons;
 };
 
-// Joins each contact to the first one seen with the same key.
-void meet(QHash<QString, qsizetype>& seen, const QString& key, qsizetype contact, Groups& groups,
-          unsigned reason) {
+// The contacts seen with each key: the first of them, and how many.
+struct Seen {
+    qsizetype first = 0;
+    qsizetype count = 0;
+};
+using SeenKeys = QHash<QString, Seen>;
+
+void tally(SeenKeys& seen, const QString& key, qsizetype contact) {
     if (key.isEmpty())
         return;
-    const auto it = seen.constFind(key);
-    if (it == seen.cend())
-        seen.insert(key, contact);
-    else
-        groups.join(*it, contact, reason);
+    Seen& s = seen[key];
+    if (s.count++ == 0)
+        s.first = contact;
+}
+
+// Joins the contact to the first one seen with the same key, unless too many share it.
+void meet(const SeenKeys& seen, const QString& key, qsizetype contact, Groups& groups, unsigned reason) {
+    if (key.isEmpty())
+        return;
+    const Seen s = seen.value(key);
+    if (s.count > 1 && s.count <= kMaxSharing && s.first != contact)
+        groups.join(s.first, contact, reason);
 }
 
 } // namespace
@@ -97,21 +119,37 @@ QVector<DuplicateGroup> DuplicateFinder::find() {
     const QVector<RowId> ids = m_table.selectRowIds(Filter(), QString());
     const QVector<QStringList> texts = m_table.readTexts(ids, QList<int>{last, first, email} << phones);
     const qsizetype count = ids.size();
-    QHash<QString, qsizetype> byName;
-    QHash<QString, qsizetype> byEMail;
-    QHash<QString, qsizetype> byPhone;
+    // Each contact's keys: name, e-mail, then its phones. Counted first, so that a key many
+    // contacts share can be left out.
+    const qsizetype keysEach = 2 + phones.size();
+    QVector<QString> keys(count * keysEach);
+    SeenKeys byName;
+    SeenKeys byEMail;
+    SeenKeys byPhone;
     byName.reserve(count);
     byEMail.reserve(count);
     byPhone.reserve(count);
-    Groups groups(count);
     for (qsizetype i = 0; i < count; ++i) {
         const QStringList& t = texts.at(i);
         if (t.size() < 3 + phones.size())
             continue; // removed meanwhile
-        meet(byName, nameKey(t.at(0), t.at(1)), i, groups, NameReason);
-        meet(byEMail, emailKey(t.at(2)), i, groups, EMailReason);
-        for (qsizetype p = 3; p < t.size(); ++p)
-            meet(byPhone, phoneKey(t.at(p)), i, groups, PhoneReason);
+        QString* k = keys.data() + i * keysEach;
+        k[0] = nameKey(t.at(0), t.at(1));
+        k[1] = emailKey(t.at(2));
+        for (qsizetype p = 0; p < phones.size(); ++p)
+            k[2 + p] = phoneKey(t.at(3 + p));
+        tally(byName, k[0], i);
+        tally(byEMail, k[1], i);
+        for (qsizetype p = 2; p < keysEach; ++p)
+            tally(byPhone, k[p], i);
+    }
+    Groups groups(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString* k = keys.constData() + i * keysEach;
+        meet(byName, k[0], i, groups, NameReason);
+        meet(byEMail, k[1], i, groups, EMailReason);
+        for (qsizetype p = 2; p < keysEach; ++p)
+            meet(byPhone, k[p], i, groups, PhoneReason);
     }
 
     QHash<qsizetype, qsizetype> groupOfRoot;

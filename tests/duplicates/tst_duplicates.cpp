@@ -97,6 +97,29 @@ private slots:
         QTEST(describe(DuplicateFinder(*cur().table()).find()), "groups");
     }
 
+    // A switchboard number shared by a whole office ties nobody together, and a chain of shared
+    // values ends in groups small enough to compare side by side.
+    void sharedValuesMakeNoHugeGroups() {
+        for (int i = 0; i < 13; ++i)
+            addLine(*g, QStringLiteral("office%1|Staff%1|Al||555 100 2000").arg(i));
+        for (int i = 0; i < 30; ++i)
+            addLine(*g, QStringLiteral("chain%1|Link%2|Bo|555 200 %3")
+                            .arg(i)
+                            .arg(i / 2)
+                            .arg((i + 1) / 2, 4, 10, QLatin1Char('0')));
+        QList<qsizetype> sizes;
+        qsizetype grouped = 0;
+        for (const DuplicateGroup& group : DuplicateFinder(*cur().table()).find()) {
+            sizes << group.rows.size();
+            grouped += group.rows.size();
+            for (RowId id : group.rows)
+                QVERIFY2(labelOf(id).startsWith(QLatin1String("chain")), qPrintable(labelOf(id)));
+        }
+        QCOMPARE(grouped, 30);
+        QVERIFY2(*std::max_element(sizes.begin(), sizes.end()) <= 12,
+                 qPrintable(QString::number(sizes.size())));
+    }
+
     // Per-field choices, joined notes, one contact left; the undo brings the others back.
     void mergeAndUndo() {
         addLine(*g, "a|Smith|John|555 0101||||Met in Paris");
