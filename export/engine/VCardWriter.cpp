@@ -114,21 +114,24 @@ QByteArray VCardWriter::card(const Fields& f) {
         out += v4 ? "KIND:org\r\n" : "X-ABShowAs:COMPANY\r\n";
         line(QStringLiteral("X-KESTRUM-CONTACT2"), escaped(contact));
     } else {
-        out += folded(QStringLiteral("N:") + escaped(last) + QLatin1Char(';') + escaped(first) + QStringLiteral(";;;"));
-        out += folded(QStringLiteral("FN:") + escaped(QStringList{first, last}.join(QLatin1Char(' ')).trimmed()));
+        out += folded(QStringLiteral("N:") + escaped(last) + QLatin1Char(';') + escaped(first) +
+                      QStringLiteral(";;;"));
+        out += folded(QStringLiteral("FN:") +
+                      escaped(QStringList{first, last}.join(QLatin1Char(' ')).trimmed()));
         line(QStringLiteral("ORG"), escaped(contact));
     }
     line(QStringLiteral("TEL") + type("home"), escaped(text(f.homePhone)));
     line(QStringLiteral("TEL") + type("work"), escaped(text(f.workPhone)));
     line(QStringLiteral("TEL") + type("cell"), escaped(text(f.altPhone)));
     line(QStringLiteral("TEL") + type("fax"), escaped(text(f.fax)));
-    const QStringList address{QString(),      text(f.addressTwo), text(f.addressOne), text(f.city),
+    const QStringList address{QString(),     text(f.addressTwo), text(f.addressOne), text(f.city),
                               text(f.state), text(f.zip),        text(f.country)};
     if (!address.join(QString()).isEmpty()) {
         QStringList parts;
         for (const QString& p : address)
             parts << escaped(p);
-        out += folded(QStringLiteral("ADR") + type(business ? "work" : "home").remove(QStringLiteral(";VALUE=text")) +
+        out += folded(QStringLiteral("ADR") +
+                      type(business ? "work" : "home").remove(QStringLiteral(";VALUE=text")) +
                       QLatin1Char(':') + parts.join(QLatin1Char(';')));
     }
     line(v4 ? QStringLiteral("EMAIL") : QStringLiteral("EMAIL;TYPE=INTERNET"), escaped(text(f.email)));
@@ -148,10 +151,11 @@ bool VCardWriter::writeData(ExportOutput& out) {
         return i >= 0 && isFieldExported(i) ? i : -1;
     };
     using namespace Contact;
-    const Fields f{index(LastName),   index(FirstName), index(HomePhone),  index(Category),   index(ContactField),
-                   index(BusinessPhone), index(AlternatePhone), index(Fax), index(AddressOne), index(AddressTwo),
-                   index(City),       index(State),     index(Zip),        index(Country),    index(Notes),
-                   index(EMail),      index(User1),     index(User2),      index(User3),      index(BusinessFlag)};
+    const Fields f{index(LastName),     index(FirstName),     index(HomePhone),      index(Category),
+                   index(ContactField), index(BusinessPhone), index(AlternatePhone), index(Fax),
+                   index(AddressOne),   index(AddressTwo),    index(City),           index(State),
+                   index(Zip),          index(Country),       index(Notes),          index(EMail),
+                   index(User1),        index(User2),         index(User3),          index(BusinessFlag)};
     ds.first();
     return exportRecords(out, [&] { out.writeBytes(card(f)); });
 }

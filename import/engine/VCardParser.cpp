@@ -144,7 +144,8 @@ bool VCardParser::next(VCard& card) {
     card.firstLine = m_beginLine;
     for (;;) {
         if (!nextLine(line)) {
-            card.error = QStringLiteral("The card that begins on line %1 has no END:VCARD.").arg(card.firstLine);
+            card.error =
+                QStringLiteral("The card that begins on line %1 has no END:VCARD.").arg(card.firstLine);
             return true;
         }
         if (sameUpper(line, "END:VCARD"))
@@ -153,17 +154,19 @@ bool VCardParser::next(VCard& card) {
             // The next card begins here; this one is cut off.
             m_beginSeen = true;
             m_beginLine = m_logicalStart;
-            card.error = QStringLiteral("The card that begins on line %1 has no END:VCARD.").arg(card.firstLine);
+            card.error =
+                QStringLiteral("The card that begins on line %1 has no END:VCARD.").arg(card.firstLine);
             return true;
         }
         parseProperty(line, card);
     }
-    if (!card.version.isEmpty() && card.version != QLatin1String("2.1") && card.version != QLatin1String("3.0") &&
-        card.version != QLatin1String("4.0"))
-        card.error = QStringLiteral("The card that begins on line %1 is of vCard version %2; versions 2.1, 3.0 "
-                                    "and 4.0 are read.")
-                         .arg(card.firstLine)
-                         .arg(card.version.left(20));
+    if (!card.version.isEmpty() && card.version != QLatin1String("2.1") &&
+        card.version != QLatin1String("3.0") && card.version != QLatin1String("4.0"))
+        card.error =
+            QStringLiteral("The card that begins on line %1 is of vCard version %2; versions 2.1, 3.0 "
+                           "and 4.0 are read.")
+                .arg(card.firstLine)
+                .arg(card.version.left(20));
     return true;
 }
 
@@ -171,12 +174,14 @@ void VCardParser::parseProperty(const QByteArray& line, VCard& card) {
     const qsizetype colon = findUnquoted(line, ':');
     if (colon <= 0) {
         if (!trimmedView(line).isEmpty())
-            warn(QStringLiteral("Lines without a property (first on line %1) were passed over.").arg(m_logicalStart));
+            warn(QStringLiteral("Lines without a property (first on line %1) were passed over.")
+                     .arg(m_logicalStart));
         return;
     }
     const QByteArrayView head(line.constData(), colon);
     qsizetype semicolon = findUnquoted(head, ';');
-    QByteArray name = trimmedView(head.first(semicolon < 0 ? head.size() : semicolon)).toByteArray().toUpper();
+    QByteArray name =
+        trimmedView(head.first(semicolon < 0 ? head.size() : semicolon)).toByteArray().toUpper();
     name = name.mid(name.lastIndexOf('.') + 1); // "item1.TEL": the group says nothing we keep
     VCardProperty p;
     QByteArray charset;
@@ -184,7 +189,8 @@ void VCardParser::parseProperty(const QByteArray& line, VCard& card) {
     bool binary = isBinaryProperty(name);
     while (semicolon >= 0) {
         const qsizetype end = findUnquoted(head, ';', semicolon + 1);
-        const QByteArrayView param = head.sliced(semicolon + 1, (end < 0 ? head.size() : end) - semicolon - 1);
+        const QByteArrayView param =
+            head.sliced(semicolon + 1, (end < 0 ? head.size() : end) - semicolon - 1);
         semicolon = end;
         const qsizetype eq = param.indexOf('=');
         const QByteArray key = trimmedView(eq < 0 ? param : param.first(eq)).toByteArray().toUpper();
@@ -219,7 +225,8 @@ QString VCardParser::decodeValue(QByteArrayView raw, const QByteArray& charset, 
         bool damaged = false;
         bytes = decodeQuotedPrintable(raw, damaged);
         if (damaged)
-            warn(QStringLiteral("Values with invalid quoted-printable (first on line %1) were read as written.")
+            warn(QStringLiteral(
+                     "Values with invalid quoted-printable (first on line %1) were read as written.")
                      .arg(m_logicalStart));
     } else {
         bytes = raw.toByteArray();
@@ -231,14 +238,16 @@ QString VCardParser::decodeValue(QByteArrayView raw, const QByteArray& charset, 
             if (!decoder.hasError())
                 return text;
         }
-        warn(QStringLiteral("Values in the unknown character set %1 (first on line %2) were read as Windows-1252.")
+        warn(QStringLiteral(
+                 "Values in the unknown character set %1 (first on line %2) were read as Windows-1252.")
                  .arg(QString::fromLatin1(charset.left(40)))
                  .arg(m_logicalStart));
         return decodeWindows1252(bytes);
     }
     if (isValidUtf8(bytes))
         return QString::fromUtf8(bytes);
-    warn(QStringLiteral("Values that are not UTF-8 (first on line %1) were read as Windows-1252.").arg(m_logicalStart));
+    warn(QStringLiteral("Values that are not UTF-8 (first on line %1) were read as Windows-1252.")
+             .arg(m_logicalStart));
     return decodeWindows1252(bytes);
 }
 
@@ -277,7 +286,8 @@ QString VCardParser::unescape(QStringView text, bool version21) {
         ++i;
         if (e == QLatin1Char('n') || e == QLatin1Char('N'))
             out += QLatin1String("\r\n");
-        else if (e == QLatin1Char('\\') || e == QLatin1Char(',') || e == QLatin1Char(';') || e == QLatin1Char(':'))
+        else if (e == QLatin1Char('\\') || e == QLatin1Char(',') || e == QLatin1Char(';') ||
+                 e == QLatin1Char(':'))
             out += e;
         else {
             out += c; // not an escape: kept as written

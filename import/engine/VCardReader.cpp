@@ -24,10 +24,10 @@ QStringList sourceNames() {
     for (const char* kind : kAddressKinds)
         for (const char* part : kAddressParts)
             names << QStringLiteral("ADR.%1.%2").arg(QLatin1String(kind), QLatin1String(part));
-    names << QStringLiteral("EMAIL") << QStringLiteral("EMAIL.2") << QStringLiteral("URL") << QStringLiteral("NOTE")
-          << QStringLiteral("CATEGORIES") << QStringLiteral("BDAY") << QStringLiteral("NAME.last")
-          << QStringLiteral("NAME.first") << QStringLiteral("NAME.company") << QStringLiteral("NAME.business")
-          << QStringLiteral("TEL.alternate");
+    names << QStringLiteral("EMAIL") << QStringLiteral("EMAIL.2") << QStringLiteral("URL")
+          << QStringLiteral("NOTE") << QStringLiteral("CATEGORIES") << QStringLiteral("BDAY")
+          << QStringLiteral("NAME.last") << QStringLiteral("NAME.first") << QStringLiteral("NAME.company")
+          << QStringLiteral("NAME.business") << QStringLiteral("TEL.alternate");
     for (const char* part : kAddressParts)
         if (qstrcmp(part, "pobox") != 0)
             names << QStringLiteral("ADR.") + QLatin1String(part);
@@ -147,8 +147,8 @@ void addProperty(CardValues& v, const VCardProperty& p, bool v21, bool& business
         const QString kind = p.value.trimmed();
         businessKind = kind.compare(QLatin1String("org"), Qt::CaseInsensitive) == 0 ||
                        kind.compare(QLatin1String("company"), Qt::CaseInsensitive) == 0;
-    } else if (n == "FN" || n == "TITLE" || n == "NOTE" || n == "URL" || n == "BDAY" || n == "X-KESTRUM-USER2" ||
-               n == "X-KESTRUM-USER3" || n == "X-KESTRUM-CONTACT2")
+    } else if (n == "FN" || n == "TITLE" || n == "NOTE" || n == "URL" || n == "BDAY" ||
+               n == "X-KESTRUM-USER2" || n == "X-KESTRUM-USER3" || n == "X-KESTRUM-CONTACT2")
         v.setOnce(QString::fromLatin1(n.toLower()), VCardParser::unescape(p.value, v21));
 }
 
@@ -168,7 +168,8 @@ void addPreferredAddress(CardValues& v, bool business) {
             street = v.get(QStringLiteral("adr.pobox"));
         const qsizetype br = street.indexOf(QLatin1String("\r\n"));
         if (br >= 0 && v.get(QStringLiteral("adr.extended")).isEmpty()) {
-            v.set(QStringLiteral("adr.extended"), street.mid(br + 2).split(QStringLiteral("\r\n")).join(QStringLiteral(", ")));
+            v.set(QStringLiteral("adr.extended"),
+                  street.mid(br + 2).split(QStringLiteral("\r\n")).join(QStringLiteral(", ")));
             street.truncate(br);
         }
         v.set(QStringLiteral("adr.street"), street);
@@ -197,10 +198,12 @@ void addContactNames(CardValues& v, bool businessKind) {
     v.set(QStringLiteral("name.first"), given);
     v.set(QStringLiteral("name.company"), business ? v.get(QStringLiteral("x-kestrum-contact2")) : org);
     v.set(QStringLiteral("name.business"), business ? QStringLiteral("Y") : QStringLiteral("N"));
-    v.set(QStringLiteral("tel.alternate"), v.has(QStringLiteral("tel.cell")) ? v.get(QStringLiteral("tel.cell"))
-                                                                              : v.get(QStringLiteral("tel.other")));
-    v.set(QStringLiteral("user.2"), v.has(QStringLiteral("x-kestrum-user2")) ? v.get(QStringLiteral("x-kestrum-user2"))
-                                                                             : v.get(QStringLiteral("bday")));
+    v.set(QStringLiteral("tel.alternate"), v.has(QStringLiteral("tel.cell"))
+                                               ? v.get(QStringLiteral("tel.cell"))
+                                               : v.get(QStringLiteral("tel.other")));
+    v.set(QStringLiteral("user.2"), v.has(QStringLiteral("x-kestrum-user2"))
+                                        ? v.get(QStringLiteral("x-kestrum-user2"))
+                                        : v.get(QStringLiteral("bday")));
     v.set(QStringLiteral("user.3"), v.get(QStringLiteral("x-kestrum-user3")));
     addPreferredAddress(v, business);
 }
@@ -232,16 +235,26 @@ bool VCardReader::canRead(const QString& fileName) {
 
 QStringList VCardReader::presetMappings() {
     const QList<QPair<QString, const char*>> lines{
-        {Contact::LastName, "NAME.last"},     {Contact::FirstName, "NAME.first"},
-        {Contact::HomePhone, "TEL.home"},     {Contact::Category, "CATEGORIES"},
-        {Contact::ContactField, "NAME.company"}, {Contact::BusinessPhone, "TEL.work"},
-        {Contact::AlternatePhone, "TEL.alternate"}, {Contact::Fax, "TEL.fax"},
-        {Contact::AddressOne, "ADR.street"},  {Contact::AddressTwo, "ADR.extended"},
-        {Contact::City, "ADR.locality"},      {Contact::State, "ADR.region"},
-        {Contact::Zip, "ADR.code"},           {Contact::Country, "ADR.country"},
-        {Contact::Notes, "NOTE"},             {Contact::EMail, "EMAIL"},
-        {Contact::User1, "URL"},              {Contact::User2, "USER.2"},
-        {Contact::User3, "USER.3"},           {Contact::BusinessFlag, "NAME.business"},
+        {Contact::LastName, "NAME.last"},
+        {Contact::FirstName, "NAME.first"},
+        {Contact::HomePhone, "TEL.home"},
+        {Contact::Category, "CATEGORIES"},
+        {Contact::ContactField, "NAME.company"},
+        {Contact::BusinessPhone, "TEL.work"},
+        {Contact::AlternatePhone, "TEL.alternate"},
+        {Contact::Fax, "TEL.fax"},
+        {Contact::AddressOne, "ADR.street"},
+        {Contact::AddressTwo, "ADR.extended"},
+        {Contact::City, "ADR.locality"},
+        {Contact::State, "ADR.region"},
+        {Contact::Zip, "ADR.code"},
+        {Contact::Country, "ADR.country"},
+        {Contact::Notes, "NOTE"},
+        {Contact::EMail, "EMAIL"},
+        {Contact::User1, "URL"},
+        {Contact::User2, "USER.2"},
+        {Contact::User3, "USER.3"},
+        {Contact::BusinessFlag, "NAME.business"},
     };
     QStringList out;
     for (const auto& [field, source] : lines)
@@ -263,7 +276,8 @@ bool VCardReader::open(const ImportSettings& settings) {
     m_lastRow = settings.rowLast;
     VCard card;
     if (!VCardParser(m_text).next(card)) {
-        m_error = QStringLiteral("The file %1 holds no vCard (no BEGIN:VCARD line).").arg(settings.sourceFileName);
+        m_error =
+            QStringLiteral("The file %1 holds no vCard (no BEGIN:VCARD line).").arg(settings.sourceFileName);
         close();
         return false;
     }

@@ -35,7 +35,8 @@ QList<Entry> awkwardContacts() {
          {Contact::State, QStringLiteral("MO")},
          {Contact::Zip, QStringLiteral("101000")},
          {Contact::Country, QStringLiteral("Россия")},
-         {Contact::Notes, QStringLiteral("Line one\r\nLine two; with, all\\sorts\r\n\r\n日本語 and 😀") + longText},
+         {Contact::Notes,
+          QStringLiteral("Line one\r\nLine two; with, all\\sorts\r\n\r\n日本語 and 😀") + longText},
          {Contact::EMail, QStringLiteral("sean+tag@example.com")},
          {Contact::User1, QStringLiteral("https://example.com/?a=1,b=2;c")},
          {Contact::User2, QStringLiteral("31.01.1970")},
@@ -105,7 +106,8 @@ private slots:
     void foldsWithoutSplittingCharacters() {
         QFETCH(QString, piece);
         for (int prefix = 0; prefix < 4; ++prefix) {
-            const QString line = QStringLiteral("NOTE:") + QString(prefix, QLatin1Char('p')) + piece.repeated(90);
+            const QString line =
+                QStringLiteral("NOTE:") + QString(prefix, QLatin1Char('p')) + piece.repeated(90);
             const QByteArray folded = VCardWriter::folded(line);
             QVERIFY(folded.endsWith("\r\n"));
             const QList<QByteArray> lines = folded.chopped(2).split('\n');
@@ -135,7 +137,8 @@ private slots:
         kstest::ContactTable table;
         addContacts(table.cursor(), awkwardContacts());
         QString why;
-        QVERIFY2(kstest::matchesReference(exportAll(table.cursor(), VCardWriter::Version(version)), reference, &why),
+        QVERIFY2(kstest::matchesReference(exportAll(table.cursor(), VCardWriter::Version(version)), reference,
+                                          &why),
                  qPrintable(why));
     }
 
