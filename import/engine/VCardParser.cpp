@@ -231,6 +231,9 @@ QString VCardParser::decodeValue(QByteArrayView raw, const QByteArray& charset, 
     } else {
         bytes = raw.toByteArray();
     }
+    if (charset.compare("WINDOWS-1252", Qt::CaseInsensitive) == 0 ||
+        charset.compare("CP1252", Qt::CaseInsensitive) == 0)
+        return decodeWindows1252(bytes);
     if (!charset.isEmpty() && charset.compare("UTF-8", Qt::CaseInsensitive) != 0) {
         QStringDecoder decoder(charset.constData());
         if (decoder.isValid()) {

@@ -68,6 +68,7 @@ private slots:
         row("Version21.vcf", 0, "TEL.home", QStringLiteral("+49 30 1234"));
         row("Version21.vcf", 0, "TEL.fax", QStringLiteral("+49 30 5678"));
         row("Version21.vcf", 0, "TEL.alternate", QStringLiteral("0170 999"));
+        row("Version21.vcf", 0, "TITLE", QStringLiteral("Price € 5"));
         row("Version21.vcf", 0, "ADR.home.street", QStringLiteral("Hauptstraße 1\r\nHinterhaus"));
         row("Version21.vcf", 0, "ADR.street", QStringLiteral("Hauptstraße 1"));
         row("Version21.vcf", 0, "ADR.extended", QStringLiteral("Hinterhaus"));
