@@ -351,6 +351,7 @@ QWidget* ExportOptionsPages::buildXmlPage() {
 QWidget* ExportOptionsPages::buildVCardPage() {
     auto* page = named(new QWidget, "tsVCard");
     auto* form = new QFormLayout(page);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint); // a short choice, not a text field
     m_cbVCardVersion = named(new QComboBox, "cbVCardVersion");
     m_cbVCardVersion->addItems({QStringLiteral("3.0"), QStringLiteral("4.0")});
     form->addRow(QStringLiteral("vCard version"), m_cbVCardVersion);
