@@ -42,7 +42,8 @@ private slots:
             QCOMPARE(formats->item(1)->text(), QStringLiteral("vCard file (*.vcf;*.vcard)"));
             formats->setCurrentRow(1);
             click(w, "btnNext");
-            child<QLineEdit>(w, "edtSourceFileName")->setText(kstest::fixturePath(QStringLiteral("vcard/Version30.vcf")));
+            child<QLineEdit>(w, "edtSourceFileName")
+                ->setText(kstest::fixturePath(QStringLiteral("vcard/Version30.vcf")));
             for (int i = 0; i < 6 && !child<QTableWidget>(w, "grdMappings")->isVisible(); ++i)
                 click(w, "btnNext");
             auto* grid = child<QTableWidget>(w, "grdMappings");

@@ -17,7 +17,8 @@ using kstest::ProcessResult;
 namespace {
 
 ProcessResult tool(const QTemporaryDir& dir, const QStringList& args) {
-    return ProcessResult::run(QStringLiteral(KESTRUM_TOOL), QStringList{"--dir", dir.path()} + args, dir.path());
+    return ProcessResult::run(QStringLiteral(KESTRUM_TOOL), QStringList{"--dir", dir.path()} + args,
+                              dir.path());
 }
 
 } // namespace
@@ -48,31 +49,34 @@ private slots:
         kstest::addPeople(to.path(), {});
         r = tool(to, {"import", "--format", "vcard", "--source", file});
         QVERIFY2(r.status == 0, qPrintable(r.err));
-        QVERIFY2(r.out.startsWith("Processed 2, added 2, updated 0, deleted 0, errors 0."), qPrintable(r.out));
+        QVERIFY2(r.out.startsWith("Processed 2, added 2, updated 0, deleted 0, errors 0."),
+                 qPrintable(r.out));
         Connection conn(to.path());
         Cursor c(conn, Contact::TableFile);
         c.open();
         QVERIFY(c.locate({Contact::LastName}, {QStringLiteral("Baker; Sons")}));
-        QCOMPARE((QStringList{c.text(Contact::FirstName), c.text(Contact::City), c.text(Contact::BusinessFlag)}),
-                 (QStringList{"Al", "Boston", "Y"}));
+        QCOMPARE(
+            (QStringList{c.text(Contact::FirstName), c.text(Contact::City), c.text(Contact::BusinessFlag)}),
+            (QStringList{"Al", "Boston", "Y"}));
         QVERIFY(c.locate({Contact::LastName}, {QStringLiteral("Young")}));
-        QCOMPARE((QStringList{c.text(Contact::Category), c.text(Contact::EMail), c.text(Contact::BusinessFlag)}),
-                 (QStringList{"Friends", "gus@example.com", "N"}));
+        QCOMPARE(
+            (QStringList{c.text(Contact::Category), c.text(Contact::EMail), c.text(Contact::BusinessFlag)}),
+            (QStringList{"Friends", "gus@example.com", "N"}));
     }
 
     void refusedCommandLines_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown version") << QStringList{"export", "--kind", "vcard", "--out", "x.vcf",
-                                                        "--vcard-version", "2.1"}
-                                         << "unknown vCard version '2.1'";
+        QTest::newRow("unknown version")
+            << QStringList{"export", "--kind", "vcard", "--out", "x.vcf", "--vcard-version", "2.1"}
+            << "unknown vCard version '2.1'";
         QTest::newRow("version of another kind")
             << QStringList{"export", "--kind", "csv", "--out", "x.csv", "--vcard-version", "4.0"}
             << "--vcard-version applies to the kind vcard only.";
         QTest::newRow("text needs a specification")
             << QStringList{"import", "--format", "text", "--source", "x.txt"} << "--spec FILE.plx is needed.";
-        QTest::newRow("vcard needs a source") << QStringList{"import", "--format", "vcard"}
-                                              << "--spec FILE.plx is needed.";
+        QTest::newRow("vcard needs a source")
+            << QStringList{"import", "--format", "vcard"} << "--spec FILE.plx is needed.";
     }
     void refusedCommandLines() {
         QFETCH(QStringList, args);
