@@ -119,6 +119,9 @@ QByteArray VCardWriter::card(const Fields& f) {
         out += folded(QStringLiteral("FN:") +
                       escaped(QStringList{first, last}.join(QLatin1Char(' ')).trimmed()));
         line(QStringLiteral("ORG"), escaped(contact));
+        // Without a name, a card with an ORG would read as a business: say it is a person.
+        if (last.isEmpty() && first.isEmpty() && !contact.isEmpty())
+            out += v4 ? "KIND:individual\r\n" : "X-ABShowAs:PERSON\r\n";
     }
     line(QStringLiteral("TEL") + type("home"), escaped(text(f.homePhone)));
     line(QStringLiteral("TEL") + type("work"), escaped(text(f.workPhone)));

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <optional>
 
 namespace ks {
 
@@ -124,7 +125,7 @@ void addOrganisation(CardValues& v, const VCardProperty& p, bool v21) {
     v.set(QStringLiteral("org.unit"), parts.join(QStringLiteral(", ")));
 }
 
-void addProperty(CardValues& v, const VCardProperty& p, bool v21, bool& businessKind) {
+void addProperty(CardValues& v, const VCardProperty& p, bool v21, std::optional<bool>& businessKind) {
     const QByteArray& n = p.name;
     if (n == "N")
         addName(v, p, v21);
@@ -178,8 +179,8 @@ void addPreferredAddress(CardValues& v, bool business) {
 }
 
 // What the contact table keeps of the card: a business entry is a card that says it is an
-// organisation, or has an ORG and no personal name.
-void addContactNames(CardValues& v, bool businessKind) {
+// organisation, or says nothing and has an ORG and no personal name.
+void addContactNames(CardValues& v, std::optional<bool> businessKind) {
     const QString org = v.get(QStringLiteral("org"));
     const QString family = v.get(QStringLiteral("n.family"));
     QString given = v.get(QStringLiteral("n.given"));
@@ -187,7 +188,8 @@ void addContactNames(CardValues& v, bool businessKind) {
     const QString fn = v.get(QStringLiteral("fn")).trimmed();
     const bool nameInN = !family.isEmpty() || !given.isEmpty();
     const bool nameInFn = !nameInN && !fn.isEmpty() && fn != org;
-    const bool business = businessKind || (!org.isEmpty() && !nameInN && !nameInFn);
+    // A card that says what it is is taken at its word.
+    const bool business = businessKind.value_or(!org.isEmpty() && !nameInN && !nameInFn);
     if (!business && nameInFn) {
         // A card with only a formatted name: its last word is taken for the family name.
         const qsizetype space = fn.lastIndexOf(QLatin1Char(' '));
@@ -327,7 +329,7 @@ void VCardReader::nextRow() {
 void VCardReader::collectValues() {
     CardValues v(m_values);
     const bool v21 = m_card.version == QLatin1String("2.1");
-    bool businessKind = false;
+    std::optional<bool> businessKind;
     for (const VCardProperty& p : std::as_const(m_card.properties))
         addProperty(v, p, v21, businessKind);
     addContactNames(v, businessKind);

@@ -52,6 +52,10 @@ QList<Entry> awkwardContacts() {
          {Contact::Notes, longText},
          {Contact::BusinessFlag, QStringLiteral("Y")}},
         {{Contact::LastName, QStringLiteral("Plain")}, {Contact::BusinessFlag, QStringLiteral("N")}},
+        {{Contact::LastName, QString()},
+         {Contact::ContactField, QStringLiteral("Only a company")},
+         {Contact::HomePhone, QStringLiteral("2")},
+         {Contact::BusinessFlag, QStringLiteral("N")}},
     };
 }
 
@@ -156,17 +160,20 @@ private slots:
         batch.settings().sourceFileName = file;
         QVERIFY(batch.applyPresetMappings());
         batch.run(target.path(QStringLiteral("ImportErrors.txt")));
-        QCOMPARE(batch.summary(), QStringLiteral("Processed 3, added 3, updated 0, deleted 0, errors 0."));
+        QCOMPARE(batch.summary(), QStringLiteral("Processed 4, added 4, updated 0, deleted 0, errors 0."));
         Cursor& c = target.cursor();
         for (const Entry& contact : awkwardContacts()) {
-            QVERIFY(c.locate({Contact::LastName}, {contact.first().second}));
-            for (const QString& field : Contact::scanFieldNames()) {
-                QString expected;
+            auto expected = [&contact](const QString& field) {
                 for (const auto& [name, value] : contact)
                     if (name == field)
-                        expected = value;
-                QCOMPARE(field + QLatin1Char('=') + c.text(field), field + QLatin1Char('=') + expected);
-            }
+                        return value;
+                return QString();
+            };
+            QVERIFY(c.locate({Contact::LastName, Contact::HomePhone},
+                             {expected(Contact::LastName), expected(Contact::HomePhone)}));
+            for (const QString& field : Contact::scanFieldNames())
+                QCOMPARE(field + QLatin1Char('=') + c.text(field),
+                         field + QLatin1Char('=') + expected(field));
         }
     }
 
