@@ -9,6 +9,7 @@
 #include "export/engine/ExportValueFormats.h"
 #include "export/engine/ExportWriter.h"
 #include "export/engine/FixedWidthTextWriter.h"
+#include "export/engine/VCardWriter.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -96,6 +97,21 @@ Options readOptions(const QString& path, const Cursor& cursor, bool kindGiven) {
     return o;
 }
 
+void setVCardVersion(ExportWriter& writer, const QString& version) {
+    auto* vcard = qobject_cast<VCardWriter*>(&writer);
+    if (!vcard)
+        throw ToolError(ExitStatus::Usage,
+                        QStringLiteral("export: --vcard-version applies to the kind vcard only."));
+    if (version == QLatin1String("3.0"))
+        vcard->setVersion(VCardWriter::Version::V30);
+    else if (version == QLatin1String("4.0"))
+        vcard->setVersion(VCardWriter::Version::V40);
+    else
+        throw ToolError(
+            ExitStatus::Usage,
+            QStringLiteral("export: unknown vCard version '%1'; the versions are: 3.0 4.0.").arg(version));
+}
+
 void runExport(const ToolArgs& args) {
     const ExportKind* kind = nullptr;
     if (args.has(QStringLiteral("kind"))) {
@@ -172,6 +188,8 @@ void runExport(const ToolArgs& args) {
                                 saved);
     }
     writer->setEncoding(options.encoding);
+    if (args.has(QStringLiteral("vcard-version")))
+        setVCardVersion(*writer, args.value(QStringLiteral("vcard-version")));
     int count = 0;
     writer->onRecordExported = [&count](ExportWriter&, int) { ++count; };
     try {
@@ -211,6 +229,8 @@ ToolCommand exportCommand() {
         {QStringLiteral("encoding"), QStringLiteral("SET"),
          QStringLiteral("character set of txt, csv, dif and sylk files: utf-8 or windows-1252 "
                         "(default: windows-1252 for dif, utf-8 for the others)")},
+        {QStringLiteral("vcard-version"), QStringLiteral("VERSION"),
+         QStringLiteral("the version of vcard files: 3.0 (default) or 4.0")},
     };
     c.notes = {
         QStringLiteral(

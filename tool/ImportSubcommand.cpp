@@ -47,8 +47,6 @@ struct ImportRequest {
 ImportRequest readRequest(const ToolArgs& args) {
     ImportRequest r;
     r.spec = args.value(QStringLiteral("spec"));
-    if (r.spec.isEmpty())
-        throw ToolError(ExitStatus::Usage, QStringLiteral("import: --spec FILE.plx is needed."));
     const QString formatName =
         args.has(QStringLiteral("format")) ? args.value(QStringLiteral("format")) : QStringLiteral("text");
     r.format = ImportRegistry::instance().formatByName(formatName);
@@ -68,12 +66,15 @@ ImportRequest readRequest(const ToolArgs& args) {
     }
     if (args.has(QStringLiteral("source")))
         r.source = args.value(QStringLiteral("source"));
+    // A format with preset mappings (vCard) needs no specification, only the file.
+    if (r.spec.isEmpty() && (r.format->presetMappings.isEmpty() || !r.source))
+        throw ToolError(ExitStatus::Usage, QStringLiteral("import: --spec FILE.plx is needed."));
     return r;
 }
 
 void runImport(const ToolArgs& args) {
     const ImportRequest request = readRequest(args);
-    if (!QFileInfo(request.spec).isFile())
+    if (!request.spec.isEmpty() && !QFileInfo(request.spec).isFile())
         throw ToolError(ExitStatus::Failed, QStringLiteral("Cannot read the specification \"%1\".")
                                                 .arg(QDir::toNativeSeparators(request.spec)));
     Connection connection(args.directory);
@@ -87,7 +88,10 @@ void runImport(const ToolArgs& args) {
     BatchImport batch(table, aux);
     try {
         batch.setFormat(request.format->type);
-        batch.loadSpecification(request.spec);
+        if (request.spec.isEmpty())
+            batch.applyPresetMappings();
+        else
+            batch.loadSpecification(request.spec);
         if (request.source)
             batch.settings().sourceFileName = *request.source;
         if (request.mode)
@@ -111,7 +115,9 @@ ToolCommand importCommand() {
     c.summary = QStringLiteral("Imports into the contact table with a saved import specification.");
     c.options = {
         {QStringLiteral("spec"), QStringLiteral("FILE.plx"),
-         QStringLiteral("the specification: source, layout, mappings, keys, mode, rows"), true},
+         QStringLiteral("the specification: source, layout, mappings, keys, mode, rows (a vcard --source "
+                        "needs none)"),
+         true},
         {QStringLiteral("format"), QStringLiteral("FORMAT"),
          QStringLiteral("the source's format (default text): ") + readableFormats()},
         {QStringLiteral("source"), QStringLiteral("FILE"),

@@ -5,6 +5,7 @@
 #include "export/engine/HtmlWriter.h"
 #include "export/engine/RtfWriter.h"
 #include "export/engine/SqlWriter.h"
+#include "export/engine/VCardWriter.h"
 #include "export/engine/XmlPacketWriter.h"
 
 #include <QCheckBox>
@@ -108,6 +109,7 @@ ExportOptionsPages::ExportOptionsPages(QObject* parent) : QObject(parent) {
     m_tsSql = buildSqlPage();
     m_tsRtf = buildRtfPage();
     m_tsXml = buildXmlPage();
+    m_tsVCard = buildVCardPage();
 }
 
 void ExportOptionsPages::addTo(QTabWidget& tabs) {
@@ -115,6 +117,7 @@ void ExportOptionsPages::addTo(QTabWidget& tabs) {
     tabs.addTab(m_tsSql, QStringLiteral("&SQL Options"));
     tabs.addTab(m_tsRtf, QStringLiteral("Word/RTFOptions"));
     tabs.addTab(m_tsXml, QStringLiteral("XML Options"));
+    tabs.addTab(m_tsVCard, QStringLiteral("vCard Options"));
 }
 
 void ExportOptionsPages::showPageFor(QTabWidget& tabs, ExportOptionsPage page) {
@@ -122,6 +125,7 @@ void ExportOptionsPages::showPageFor(QTabWidget& tabs, ExportOptionsPage page) {
     tabs.setTabVisible(tabs.indexOf(m_tsSql), page == ExportOptionsPage::Sql);
     tabs.setTabVisible(tabs.indexOf(m_tsRtf), page == ExportOptionsPage::Rtf);
     tabs.setTabVisible(tabs.indexOf(m_tsXml), page == ExportOptionsPage::Xml);
+    tabs.setTabVisible(tabs.indexOf(m_tsVCard), page == ExportOptionsPage::VCard);
 }
 
 QWidget* ExportOptionsPages::buildHtmlPage() {
@@ -354,10 +358,22 @@ QWidget* ExportOptionsPages::buildXmlPage() {
     return page;
 }
 
+QWidget* ExportOptionsPages::buildVCardPage() {
+    auto* page = named(new QWidget, "tsVCard");
+    auto* form = new QFormLayout(page);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint); // a short choice, not a text field
+    m_cbVCardVersion = named(new QComboBox, "cbVCardVersion");
+    m_cbVCardVersion->addItems({QStringLiteral("3.0"), QStringLiteral("4.0")});
+    form->addRow(QStringLiteral("vCard version"), m_cbVCardVersion);
+    return page;
+}
+
 void ExportOptionsPages::showWriters(const QList<ExportWriter*>& writers) {
     m_rtf.clear();
     for (ExportWriter* w : writers) {
-        if (auto* html = qobject_cast<HtmlWriter*>(w)) {
+        if (auto* vcard = qobject_cast<VCardWriter*>(w))
+            m_cbVCardVersion->setCurrentIndex(vcard->version() == VCardWriter::Version::V40 ? 1 : 0);
+        else if (auto* html = qobject_cast<HtmlWriter*>(w)) {
             m_html = html;
             const HtmlWriter::Options& o = html->options();
             m_colors = o.colors;
@@ -423,6 +439,9 @@ void ExportOptionsPages::applyTo(ExportWriter& writer) const {
     } else if (auto* xml = qobject_cast<XmlPacketWriter*>(&writer)) {
         xml->options().standAlone = m_chStandalone->isChecked();
         xml->options().encoding = m_edEncoding->text();
+    } else if (auto* vcard = qobject_cast<VCardWriter*>(&writer)) {
+        vcard->setVersion(m_cbVCardVersion->currentIndex() == 1 ? VCardWriter::Version::V40
+                                                                : VCardWriter::Version::V30);
     }
 }
 

@@ -25,7 +25,8 @@ class SqlWriter;
 class XmlPacketWriter;
 struct ExportFont;
 
-// The pages of the export window that edit one format's own options (HTML, SQL, Word/RTF, XML).
+// The pages of the export window that edit one format's own options (HTML, SQL, Word/RTF, XML,
+// vCard).
 // They show a writer's options when the window opens and copy them back when an export starts.
 class ExportOptionsPages : public QObject {
     Q_OBJECT
@@ -45,6 +46,7 @@ private:
     QWidget* buildSqlPage();
     QWidget* buildRtfPage();
     QWidget* buildXmlPage();
+    QWidget* buildVCardPage();
     void showHtml();
     void pickColor(QColor HtmlColors::*member);
     void pickRtfFont(bool header);
@@ -54,6 +56,7 @@ private:
     QWidget* m_tsSql = nullptr;
     QWidget* m_tsRtf = nullptr;
     QWidget* m_tsXml = nullptr;
+    QWidget* m_tsVCard = nullptr;
 
     HtmlWriter* m_html = nullptr;
     QList<RtfWriter*> m_rtf;
@@ -87,6 +90,8 @@ private:
 
     QCheckBox* m_chStandalone = nullptr;
     QLineEdit* m_edEncoding = nullptr;
+
+    QComboBox* m_cbVCardVersion = nullptr;
 };
 
 } // namespace ks

@@ -10,6 +10,7 @@
 #include "export/engine/RtfWriter.h"
 #include "export/engine/SqlWriter.h"
 #include "export/engine/SylkWriter.h"
+#include "export/engine/VCardWriter.h"
 #include "export/engine/WordWriter.h"
 #include "export/engine/XmlPacketWriter.h"
 
@@ -34,6 +35,7 @@ const char* const kCaptions[kExportKindCount] = {
     "LaTeX",             // 10
     "SQL",               // 11
     "Windows Clipboard", // 12
+    "vCard file",        // 13
 };
 
 } // namespace
@@ -67,6 +69,7 @@ ExportRegistry::ExportRegistry() {
     add<SqlWriter>();
     add<LatexWriter>();
     add<ClipboardWriter>();
+    add<VCardWriter>();
     // Offered in number order, whatever the order of the lines above.
     std::sort(m_kinds.begin(), m_kinds.end(),
               [](const ExportKind& a, const ExportKind& b) { return a.kindNumber < b.kindNumber; });

@@ -22,14 +22,15 @@ enum class ExportKindNumber : int {
     Latex = 10,
     Sql = 11,
     Clipboard = 12,
+    VCard = 13,
 };
-constexpr int kExportKindCount = 13;
+constexpr int kExportKindCount = 14;
 using ExportKindSet = std::set<ExportKindNumber>;
 ExportKindSet allExportKinds();
 
 // A page of the export window that edits settings of one writer alone, shown beside the common
 // pages.
-enum class ExportOptionsPage { None, Html, Sql, Rtf, Xml };
+enum class ExportOptionsPage { None, Html, Sql, Rtf, Xml, VCard };
 
 // What a writer writes and what it can do, as the writer declares it. The registry, the export
 // window and kestrum-tool go by this, never by the kind number.

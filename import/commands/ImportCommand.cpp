@@ -60,7 +60,7 @@ void ImportCommand::configureWizard() {
     w.setDataSet(m_data.contacts());
     // dBase tables too: their reader is our own, so nothing outside the program is needed for them.
     w.setFormats({SourceFormat::Paradox, SourceFormat::DBase, SourceFormat::Text, SourceFormat::Html,
-                  SourceFormat::Xml});
+                  SourceFormat::Xml, SourceFormat::VCard});
     w.setTitle(QStringLiteral("Kestrum Data Import"));
     w.setUseDisplayNames(true);
     w.userAccess() = WizardAccess();

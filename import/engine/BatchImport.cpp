@@ -20,11 +20,21 @@ BatchImport::BatchImport(Cursor& table, Cursor& aux) : m_reporter(table, aux) {
 
 void BatchImport::loadSpecification(const QString& fileName) {
     ImportSpecification::load(m_job.settings(), fileName);
+    applyPresetMappings();
+}
+
+bool BatchImport::applyPresetMappings() {
+    // A format that knows how its sources fit the contact table maps itself.
+    const QStringList& preset = ImportRegistry::instance().format(m_format)->presetMappings;
+    if (m_job.settings().mappings.isEmpty())
+        m_job.settings().mappings = preset;
+    return !preset.isEmpty();
 }
 
 void BatchImport::setFormat(SourceFormat format) {
     const ImportRegistry& registry = ImportRegistry::instance();
     m_job.setReader(registry.createReader(format));
+    m_format = format;
     // A specification without a source file name reads the format's default file, "Pellax.TXT".
     m_job.settings().sourceFileName = QStringLiteral("Pellax") + registry.format(format)->extension;
 }

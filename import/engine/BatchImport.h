@@ -17,9 +17,13 @@ public:
     // `table` is the contact table, `aux` a second cursor on it for the duplicate look-up.
     BatchImport(Cursor& table, Cursor& aux);
 
-    // Reads the settings from a specification file; throws ImportError.
+    // Reads the settings from a specification file; throws ImportError. Without mapping lines,
+    // the format's preset mappings (if it has any) are taken.
     void loadSpecification(const QString& fileName);
     ImportSettings& settings() { return m_job.settings(); }
+    // Takes the format's preset mappings when there are no mapping lines; false when the format
+    // has none.
+    bool applyPresetMappings();
     // The source's format (text unless set); throws ImportError when it can't be read yet.
     void setFormat(SourceFormat format);
 
@@ -39,6 +43,7 @@ private:
     ImportJob m_job;
     ImportErrorReporter m_reporter;
     QString m_errorFile;
+    SourceFormat m_format = SourceFormat::Text;
 };
 
 } // namespace ks

@@ -5,13 +5,15 @@
 #include "import/engine/ImportError.h"
 #include "import/engine/ParadoxTableReader.h"
 #include "import/engine/TextFileReader.h"
+#include "import/engine/VCardReader.h"
 #include "import/engine/XmlPacketReader.h"
 
 namespace ks {
 
 SourceFormats allSourceFormats() {
-    return {SourceFormat::Paradox, SourceFormat::DBase, SourceFormat::Text,       SourceFormat::Html,
-            SourceFormat::Excel,   SourceFormat::Lotus, SourceFormat::QuattroPro, SourceFormat::Xml};
+    return {SourceFormat::Paradox,    SourceFormat::DBase, SourceFormat::Text,
+            SourceFormat::Html,       SourceFormat::Excel, SourceFormat::Lotus,
+            SourceFormat::QuattroPro, SourceFormat::Xml,   SourceFormat::VCard};
 }
 
 namespace {
@@ -52,6 +54,8 @@ ImportRegistry::ImportRegistry() {
              ImportFamily::Table, ".WQ1"),
         make(SourceFormat::Xml, "xml", "XML file (*.xml)", "XML files", ImportFamily::Columns, ".XML",
              QStringLiteral("XML file (*.xml)|*.XML|") + all),
+        make(SourceFormat::VCard, "vcard", "vCard file (*.vcf;*.vcard)", "vCard files", ImportFamily::Columns,
+             ".VCF", QStringLiteral("vCard file (*.vcf;*.vcard)|*.VCF;*.VCARD|") + all),
     };
     // The readers there are.
     addReader<TextFileReader>(SourceFormat::Text);
@@ -59,6 +63,7 @@ ImportRegistry::ImportRegistry() {
     addReader<XmlPacketReader>(SourceFormat::Xml);
     addReader<ParadoxTableReader>(SourceFormat::Paradox);
     addReader<DBaseTableReader>(SourceFormat::DBase);
+    addReader<VCardReader>(SourceFormat::VCard);
 }
 
 template <typename Reader> void ImportRegistry::addReader(SourceFormat type) {
@@ -66,6 +71,8 @@ template <typename Reader> void ImportRegistry::addReader(SourceFormat type) {
         if (f.type == type) {
             f.probe = &Reader::canRead;
             f.newReader = [] { return std::unique_ptr<SourceReader>(std::make_unique<Reader>()); };
+            if constexpr (requires { Reader::presetMappings(); })
+                f.presetMappings = Reader::presetMappings();
         }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,8 @@ struct ImportFormat {
     QString filter;    // browse filter, "Text file (*.txt)|*.TXT|...|All files (*.*)|*.*"
     std::function<bool(const QString& fileName)> probe;       // whether the reader reads that file
     std::function<std::unique_ptr<SourceReader>()> newReader; // empty: no reader yet
+    // "destination = source" lines a reader knows fit the contact table; used when there are none.
+    QStringList presetMappings;
 
     bool hasReader() const { return bool(newReader); }
     bool canRead(const QString& fileName) const { return hasReader() && probe && probe(fileName); }

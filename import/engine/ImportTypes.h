@@ -30,7 +30,7 @@ enum class TextQualifier : int { None = 0, Custom = 1, DoubleQuote = 2, Apostrop
 enum class RecordSeparator : int { Custom = 0, CrLf = 1, Cr = 2, Lf = 3 };
 
 // Source formats, in the order the wizard lists them.
-enum class SourceFormat { Paradox, DBase, Text, Html, Excel, Lotus, QuattroPro, Xml };
+enum class SourceFormat { Paradox, DBase, Text, Html, Excel, Lotus, QuattroPro, Xml, VCard };
 using SourceFormats = std::set<SourceFormat>;
 SourceFormats allSourceFormats();
 

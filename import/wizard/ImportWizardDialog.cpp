@@ -343,7 +343,11 @@ void ImportWizardDialog::prepareMappings() {
     // Guesses replace the grid only while the settings had no mapping lines, once per new sample.
     if (!m_mappingsPage->wantsPresets() || !newSource)
         return;
-    if (!text)
+    const QStringList preset =
+        ImportRegistry::instance().format(m_formatPage->selectedFormat())->presetMappings;
+    if (!preset.isEmpty())
+        m_mappingsPage->presetFromLines(preset);
+    else if (!text)
         m_mappingsPage->presetByName();
     else if (s.fixedWidth)
         m_mappingsPage->presetInOrder();

@@ -32,6 +32,18 @@ bool namesField(const QString& source, const QString& field) {
            (field.size() > 10 && source.compare(field.left(10), Qt::CaseInsensitive) == 0);
 }
 
+// The source a field is mapped to by "destination = source" lines; the last line for it wins.
+QString mappedSource(const QStringList& mappings, const QString& field) {
+    QString source;
+    for (const QString& line : mappings) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString dest = (eq < 0 ? line : line.left(eq)).trimmed();
+        if (dest.compare(field, Qt::CaseInsensitive) == 0)
+            source = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
+    }
+    return source;
+}
+
 } // namespace
 
 MappingsPage::MappingsPage(QWidget* parent)
@@ -93,13 +105,7 @@ void MappingsPage::showSettings(const ImportSettings& s) {
     m_grdMappings->setRowCount(m_table->fieldCount());
     for (int i = 0; i < m_table->fieldCount(); ++i) {
         const QString name = m_table->fieldDef(i).name;
-        QString source;
-        for (const QString& line : s.mappings) { // the last line for the field wins
-            const qsizetype eq = line.indexOf(QLatin1Char('='));
-            const QString dest = (eq < 0 ? line : line.left(eq)).trimmed();
-            if (dest.compare(name, Qt::CaseInsensitive) == 0)
-                source = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
-        }
+        const QString source = mappedSource(s.mappings, name);
         auto* nameItem = new QTableWidgetItem(name);
         nameItem->setFlags(Qt::ItemIsEnabled);
         auto* captionItem = new QTableWidgetItem(destinationCaption(i));
@@ -243,6 +249,13 @@ void MappingsPage::presetByName() {
             if (presets.at(r).isEmpty() && !s.isEmpty() && namesField(s, field))
                 presets[r] = s;
     }
+    setPresets(presets);
+}
+
+void MappingsPage::presetFromLines(const QStringList& mappings) {
+    QStringList presets(m_grdMappings->rowCount());
+    for (int r = 0; r < presets.size(); ++r)
+        presets[r] = mappedSource(mappings, m_table->fieldDef(r).name);
     setPresets(presets);
 }
 

@@ -47,6 +47,8 @@ public:
     void presetInOrder();
     // Guesses for named columns: the column of the field's name.
     void presetByName();
+    // A format's own preset: "destination = source" lines.
+    void presetFromLines(const QStringList& mappings);
 
     bool hasKeyMark() const;
     // The fields that have a source: their captions and sources, in table order.

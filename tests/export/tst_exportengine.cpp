@@ -580,12 +580,13 @@ private slots:
             QCOMPARE(reg.kindByName(k->name), k);
             QCOMPARE(reg.kind(int(k->kindNumber)), k);
         }
-        QCOMPARE(offered, (QStringList{"MS Word", "RTF", "HTML", "Text file", "XML", "DBF", "CSV file",
-                                       "DIFF file", "SYLK file", "LaTeX", "SQL", "Windows Clipboard"}));
+        QCOMPARE(offered,
+                 (QStringList{"MS Word", "RTF", "HTML", "Text file", "XML", "DBF", "CSV file", "DIFF file",
+                              "SYLK file", "LaTeX", "SQL", "Windows Clipboard", "vCard file"}));
         QCOMPARE(reg.kindByName(QStringLiteral("SYLK"))->extension, QStringLiteral("slk"));
         QCOMPARE(reg.kindByName(QStringLiteral("doc"))->extension, QStringLiteral("doc"));
         QCOMPARE(reg.kind(ExportKindNumber::Excel), nullptr);
-        QCOMPARE(reg.kind(13), nullptr);
+        QCOMPARE(reg.kind(14), nullptr);
         QCOMPARE(ExportRegistry::captionOf(ExportKindNumber::Xml), QStringLiteral("XML"));
         QCOMPARE(ExportRegistry::captionOf(5), QStringLiteral("XML"));
         QCOMPARE(ExportRegistry::captionOf(-1), QString());

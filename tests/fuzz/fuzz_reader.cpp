@@ -1,5 +1,5 @@
-// A libFuzzer harness for one import reader (KESTRUM_FUZZ_FORMAT: html, xml, paradox, dbase). The
-// input is written to a file, as readers read files, and read the way an import and the wizard
+// A libFuzzer harness for one import reader (KESTRUM_FUZZ_FORMAT: html, xml, paradox, dbase,
+// vcard). The input is written to a file, as readers read files, and read the way an import and the wizard
 // read it: open, column names, every row, every column's value and a name the source lacks. For
 // the table formats, the input's first two bytes say how much of it is the table; the rest is its
 // memo file.
@@ -69,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const QString& name : names)
             (void)reader->value(name).toString();
         (void)reader->value(QStringLiteral("NoSuchSource")).toString();
+        (void)reader->rowError();
     }
+    (void)reader->warnings();
     (void)reader->errorText();
     reader->close();
     return 0;

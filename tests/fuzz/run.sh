@@ -6,7 +6,7 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-600}
 [ $# -gt 0 ] && shift
-formats=${*:-"html xml paradox dbase"}
+formats=${*:-"html xml paradox dbase vcard"}
 build="$root/build-fuzz"
 fixtures="$root/tests/fixtures/import"
 
@@ -44,6 +44,7 @@ for f in $formats; do
                memo=""; [ -f "${t%.*}.dbt" ] && memo="${t%.*}.dbt" || true
                [ "$(stat -c %s "$t")" -lt 65536 ] && seed_table "$t" "$memo" "$corpus/$(basename "$t")" || true
            done ;;
+    vcard) cp "$root"/tests/fixtures/vcard/*.vcf "$corpus"/ ;;
     esac
     log="$build/fuzz_$f.log"
     echo "fuzz_$f: $seconds s"

@@ -524,7 +524,7 @@ private slots:
 
     void registry() {
         const ImportRegistry& r = ImportRegistry::instance();
-        QCOMPARE(r.formats().size(), 8);
+        QCOMPARE(r.formats().size(), 9);
         const ImportFormat* text = r.formatByName(QStringLiteral("TEXT"));
         QVERIFY(text && text->hasReader());
         QCOMPARE(text->filter,
@@ -536,7 +536,7 @@ private slots:
         QVERIFY(dynamic_cast<TextFileReader*>(r.createReader(SourceFormat::Text).get()));
         QCOMPARE(r.format(SourceFormat::Paradox)->filter,
                  QStringLiteral("Paradox file (*.db)|*.DB|All files (*.*)|*.*"));
-        for (const char* name : {"html", "xml", "paradox", "dbase"})
+        for (const char* name : {"html", "xml", "paradox", "dbase", "vcard"})
             QVERIFY2(r.formatByName(QLatin1String(name))->hasReader(), name);
         try {
             r.createReader(SourceFormat::Excel);
