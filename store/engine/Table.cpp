@@ -189,6 +189,22 @@ void Table::open(bool readOnly) {
     loadSchema();
 }
 
+// SQLite only finds a damaged page when it needs it, which may be in the middle of a long write.
+// Once read whole, the file is only changed through SQLite, which keeps it sound: once per open.
+void Table::checkPages() {
+    if (m_pagesChecked)
+        return;
+    FinalizingStatement st(prepare(QStringLiteral("PRAGMA quick_check(1)")));
+    const int rc = sqlite3_step(st.handle);
+    if (rc != SQLITE_ROW)
+        fail(rc, QStringLiteral("Checking"));
+    const QString verdict = columnText(st.handle, 0);
+    if (verdict != QLatin1String("ok"))
+        throw EngineError(EngineCode::NotATable,
+                          QStringLiteral("The file %1 is not a readable table (%2).").arg(m_path, verdict));
+    m_pagesChecked = true;
+}
+
 void Table::loadSchema() {
     clearCache();
     m_fields.clear();
@@ -446,9 +462,44 @@ void Table::decodeRow(sqlite3_stmt* st, int firstColumn, QVector<QVariant>& reco
 
 QVector<RowId> Table::findRows(const QStringList& fields, const QVariantList& values, const Filter& filter,
                                QVector<QVariant>* firstRecord) {
+    sqlite3_stmt* prepared =
+        lookupStatement(fields, values, filter, QString(), firstRecord != nullptr, false);
+    if (!prepared)
+        return {};
+    ResettingStatement st(prepared);
+    QVector<RowId> out;
+    int rc;
+    while ((rc = sqlite3_step(st.handle)) == SQLITE_ROW) {
+        if (out.isEmpty() && firstRecord)
+            decodeRow(st.handle, 1, *firstRecord);
+        out.append(sqlite3_column_int64(st.handle, 0));
+    }
+    check(rc, QStringLiteral("Locating"));
+    return out;
+}
+
+RowId Table::findFirstRow(const QStringList& fields, const QVariantList& values, const Filter& filter,
+                          const QString& indexName, QVector<QVariant>& record) {
+    sqlite3_stmt* prepared = lookupStatement(fields, values, filter, indexName, true, true);
+    if (!prepared)
+        return 0;
+    ResettingStatement st(prepared);
+    const int rc = sqlite3_step(st.handle);
+    check(rc, QStringLiteral("Locating"));
+    if (rc != SQLITE_ROW)
+        return 0;
+    decodeRow(st.handle, 1, record);
+    return sqlite3_column_int64(st.handle, 0);
+}
+
+// The cached statement selecting the row ids (and records) where the fields equal the values, in
+// the order of `indexName`, values bound; null when a value can't be one of its field's.
+sqlite3_stmt* Table::lookupStatement(const QStringList& fields, const QVariantList& values,
+                                     const Filter& filter, const QString& indexName, bool records,
+                                     bool firstOnly) {
     if (!lookupServedWithoutDeferred(fields))
         restoreIndexes();
-    noteUnindexedLookup(fields);
+    noteUnindexedLookup(fields, indexName);
     QStringList conds;
     QVariantList binds;
     for (int i = 0; i < fields.size(); ++i) {
@@ -457,7 +508,7 @@ QVector<RowId> Table::findRows(const QStringList& fields, const QVariantList& va
             throw noSuchField(fields.at(i));
         const std::optional<QVariant> wanted = lookupValue(fi, values.value(i));
         if (!wanted)
-            return {};
+            return nullptr;
         const QVariant& stored = *wanted;
         if (!stored.isValid()) {
             conds << QStringLiteral("%1 IS NULL").arg(quoteId(m_fields.at(fi).name));
@@ -472,24 +523,18 @@ QVector<RowId> Table::findRows(const QStringList& fields, const QVariantList& va
         binds << (fi >= 0 ? filterValue(fi, filter.value()) : filter.value());
     }
     QString sql = QStringLiteral("SELECT rowid");
-    if (firstRecord)
+    if (records)
         sql += QStringLiteral(", ") + m_selectSql;
     sql += QStringLiteral(" FROM %1").arg(quoteId(m_tableName));
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY rowid");
-    ResettingStatement st(cached(sql));
+    sql += QStringLiteral(" ORDER BY ") + orderTerms(indexName);
+    if (firstOnly)
+        sql += QStringLiteral(" LIMIT 1");
+    sqlite3_stmt* st = cached(sql);
     for (int i = 0; i < binds.size(); ++i)
-        bindValue(st.handle, i + 1, binds.at(i));
-    QVector<RowId> out;
-    int rc;
-    while ((rc = sqlite3_step(st.handle)) == SQLITE_ROW) {
-        if (out.isEmpty() && firstRecord)
-            decodeRow(st.handle, 1, *firstRecord);
-        out.append(sqlite3_column_int64(st.handle, 0));
-    }
-    check(rc, QStringLiteral("Locating"));
-    return out;
+        bindValue(st, i + 1, binds.at(i));
+    return st;
 }
 
 void Table::beginTransaction() {
