@@ -154,6 +154,18 @@ private:
     std::optional<QVariant> lookupValue(int field, const QVariant& value) const;
     sqlite3_stmt* lookupStatement(const QStringList& fields, const QVariantList& values, const Filter& filter,
                                   const QString& indexName, bool records, bool firstOnly);
+    // What a look-up statement depends on besides its values.
+    struct LookupShape {
+        QStringList fields;
+        QString filterField;
+        QString indexName;
+        bool records = false;
+        bool firstOnly = false;
+        QList<int> columns; // the table fields looked up
+        quint64 nulls = 0;  // the fields looked up as empty (IS NULL)
+        bool operator==(const LookupShape&) const = default;
+    };
+    QString lookupSql(const LookupShape& shape) const;
     EngineError noSuchField(const QString& name) const;
     int requireField(const QString& name) const;        // fieldIndex, or NoSuchField thrown
     QString columnList(const QList<int>& fields) const; // quoted column names, comma separated
@@ -223,6 +235,9 @@ private:
     std::vector<QByteArray> m_rowBuffers; // the text of a row being added, one buffer per field
     sqlite3_stmt* m_readStmt = nullptr;
     QHash<QString, sqlite3_stmt*> m_cache;
+    QHash<quint64, sqlite3_stmt*> m_updateStatements; // in m_cache, by the set of fields written
+    LookupShape m_lookupShape;                        // of the last look-up
+    sqlite3_stmt* m_lookupStatement = nullptr;        // its statement, in m_cache
     QSet<RecordScan*> m_scans;
     int m_txDepth = 0;
     int m_writesInTx = 0;
