@@ -360,6 +360,10 @@ int main(int argc, char** argv) {
     // An update keyed on E-Mail, a field no index serves: every row of the CSV looked up in the full
     // table (after every category changed, so the rows are written too). The peer imports the CSV
     // into a scratch table and updates from it with one joined statement.
+    // The table last filled went through Windows-1252 (the dBase table), which changed some
+    // addresses: the update runs over the CSV's own contacts, so that every row finds its own.
+    book.fresh();
+    importCsv(*book.table, csv, ImportMode::Append);
     auto updateByMail = [&] {
         // Generated addresses repeat, so the row key is left alone: rewriting it would collide.
         const ImportCounters c = importCsv(*book.table, csv, ImportMode::Update, Contact::EMail, 3);

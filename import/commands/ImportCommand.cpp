@@ -164,6 +164,8 @@ bool ImportCommand::confirmImport() {
                                                          Prompt::Icon::Warning) != Prompt::Answer::Yes)
         return false;
     try {
+        // A damaged table is refused before its copy could replace the last good one for Undo.
+        m_data.contacts()->checkStorage();
         UndoSnapshot(m_data.connection())
             .keep(QStringLiteral("Import of %1").arg(QFileInfo(s.sourceFileName).fileName()));
     } catch (const EngineError& e) {

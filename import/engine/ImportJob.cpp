@@ -223,6 +223,8 @@ void ImportJob::runImport(const QStringList& mappings) {
         SourceReader& reader;
         ~ReaderCloser() { reader.close(); }
     } closer{*m_reader};
+    // A damaged table file is refused before the first write could make it worse.
+    m_dataSet->checkStorage();
     buildEntries(mappings);
     m_counters = ImportCounters();
     m_stored = ImportCounters();

@@ -5,7 +5,6 @@
 #include "store/engine/Table.h"
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 namespace ks {
@@ -572,30 +571,18 @@ void Cursor::setValue(const QString& name, const QVariant& value) {
 
 bool Cursor::locate(const QStringList& fields, const QVariantList& values) {
     requireOpen();
-    QVector<QVariant> first; // read with the lookup: a located record is usually read next
-    const QVector<RowId> ids = m_table->findRows(fields, values, m_filtered ? m_filter : Filter(), &first);
-    if (ids.isEmpty())
+    // The first match in the view's order, read with the lookup: a located record is usually read
+    // next. Only that one is read, so keys shared by many records cost no more than unique ones.
+    QVector<QVariant> record;
+    const RowId id =
+        m_table->findFirstRow(fields, values, m_filtered ? m_filter : Filter(), effectiveIndex(), record);
+    if (id == 0)
         return false;
-    RowId best = ids.first();
-    if (ids.size() == 1) {
-        m_record = std::move(first);
-        m_recordId = best;
-        m_recordGen = m_table->generation();
-        m_recordFound = true;
-    }
-    // In natural order the first id is the first in the view; only an index order needs the view
-    // (building it per look-up would read the whole table each time).
-    if (ids.size() > 1 && !effectiveIndex().isEmpty()) {
-        int bestRow = INT_MAX;
-        for (RowId id : ids) {
-            const int r = rowOf(id);
-            if (r >= 0 && r < bestRow) {
-                bestRow = r;
-                best = id;
-            }
-        }
-    }
-    m_current = best;
+    m_record = std::move(record);
+    m_recordId = id;
+    m_recordGen = m_table->generation();
+    m_recordFound = true;
+    m_current = id;
     m_eof = m_bof = false;
     notifyCurrent();
     return true;
@@ -627,6 +614,11 @@ void Cursor::disableControls() {
 
 bool Cursor::hasUnsavedWrites() const {
     return m_table && m_table->hasUnsavedWrites();
+}
+
+void Cursor::checkStorage() {
+    requireOpen();
+    m_table->checkPages();
 }
 
 void Cursor::enableControls() {

@@ -100,6 +100,7 @@ public:
     void disableControls() override;
     void enableControls() override;
     bool hasUnsavedWrites() const override;
+    void checkStorage() override;
     bool controlsDisabled() const { return m_disabled > 0; }
 
 signals:

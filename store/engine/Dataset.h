@@ -60,6 +60,9 @@ public:
     // True while stored records wait in an open batch (see disableControls): a failure before the
     // batch is committed would still lose them.
     virtual bool hasUnsavedWrites() const { return false; }
+    // Throws EngineError when the storage behind the records is damaged, before anything is written
+    // to it (a truncated or overwritten file is otherwise only found at the record that needs it).
+    virtual void checkStorage() {}
 };
 
 } // namespace ks

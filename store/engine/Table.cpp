@@ -95,6 +95,8 @@ void Table::clearCache() {
     for (sqlite3_stmt* st : std::as_const(m_cache))
         sqlite3_finalize(st);
     m_cache.clear();
+    m_updateStatements.clear();
+    m_lookupStatement = nullptr;
 }
 
 sqlite3_stmt* Table::prepare(const QString& sql) const {
@@ -187,6 +189,22 @@ void Table::open(bool readOnly) {
     }
     exec("PRAGMA cache_size=-65536");
     loadSchema();
+}
+
+// SQLite only finds a damaged page when it needs it, which may be in the middle of a long write.
+// Once read whole, the file is only changed through SQLite, which keeps it sound: once per open.
+void Table::checkPages() {
+    if (m_pagesChecked)
+        return;
+    FinalizingStatement st(prepare(QStringLiteral("PRAGMA quick_check(1)")));
+    const int rc = sqlite3_step(st.handle);
+    if (rc != SQLITE_ROW)
+        fail(rc, QStringLiteral("Checking"));
+    const QString verdict = columnText(st.handle, 0);
+    if (verdict != QLatin1String("ok"))
+        throw EngineError(EngineCode::NotATable,
+                          QStringLiteral("The file %1 is not a readable table (%2).").arg(m_path, verdict));
+    m_pagesChecked = true;
 }
 
 void Table::loadSchema() {
@@ -336,12 +354,23 @@ void Table::updateRecord(RowId id, const QVector<QVariant>& values, const QVecto
     }
     if (written.isEmpty())
         return;
-    QString sql = QStringLiteral("UPDATE %1 SET ").arg(quoteId(m_tableName));
+    // A long run of updates writes few different sets of fields: their statements are found by
+    // the set, without building the SQL again for every record.
+    quint64 set = 0;
     for (int i : written)
-        sql += QStringLiteral("%1=?%2,").arg(quoteId(m_fields.at(i).name)).arg(i + 1);
-    sql.chop(1);
-    sql += QStringLiteral(" WHERE rowid=?%1").arg(m_fields.size() + 1);
-    ResettingStatement st(cached(sql));
+        set |= i < 64 ? quint64(1) << i : 0;
+    sqlite3_stmt* prepared = m_fields.size() <= 64 ? m_updateStatements.value(set) : nullptr;
+    if (!prepared) {
+        QString sql = QStringLiteral("UPDATE %1 SET ").arg(quoteId(m_tableName));
+        for (int i : written)
+            sql += QStringLiteral("%1=?%2,").arg(quoteId(m_fields.at(i).name)).arg(i + 1);
+        sql.chop(1);
+        sql += QStringLiteral(" WHERE rowid=?%1").arg(m_fields.size() + 1);
+        prepared = cached(sql);
+        if (m_fields.size() <= 64)
+            m_updateStatements.insert(set, prepared);
+    }
+    ResettingStatement st(prepared);
     for (int i : written)
         bindValue(st.handle, i + 1, stored.at(i));
     sqlite3_bind_int64(st.handle, m_fields.size() + 1, id);
@@ -446,41 +475,11 @@ void Table::decodeRow(sqlite3_stmt* st, int firstColumn, QVector<QVariant>& reco
 
 QVector<RowId> Table::findRows(const QStringList& fields, const QVariantList& values, const Filter& filter,
                                QVector<QVariant>* firstRecord) {
-    if (!lookupServedWithoutDeferred(fields))
-        restoreIndexes();
-    noteUnindexedLookup(fields);
-    QStringList conds;
-    QVariantList binds;
-    for (int i = 0; i < fields.size(); ++i) {
-        const int fi = fieldIndex(fields.at(i).trimmed());
-        if (fi < 0)
-            throw noSuchField(fields.at(i));
-        const std::optional<QVariant> wanted = lookupValue(fi, values.value(i));
-        if (!wanted)
-            return {};
-        const QVariant& stored = *wanted;
-        if (!stored.isValid()) {
-            conds << QStringLiteral("%1 IS NULL").arg(quoteId(m_fields.at(fi).name));
-        } else {
-            conds << QStringLiteral("%1 = ?%2").arg(quoteId(m_fields.at(fi).name)).arg(binds.size() + 1);
-            binds << stored;
-        }
-    }
-    if (!filter.isEmpty()) {
-        const int fi = fieldIndex(filter.field());
-        conds << QStringLiteral("%1 = ?%2").arg(quoteId(filter.field())).arg(binds.size() + 1);
-        binds << (fi >= 0 ? filterValue(fi, filter.value()) : filter.value());
-    }
-    QString sql = QStringLiteral("SELECT rowid");
-    if (firstRecord)
-        sql += QStringLiteral(", ") + m_selectSql;
-    sql += QStringLiteral(" FROM %1").arg(quoteId(m_tableName));
-    if (!conds.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY rowid");
-    ResettingStatement st(cached(sql));
-    for (int i = 0; i < binds.size(); ++i)
-        bindValue(st.handle, i + 1, binds.at(i));
+    sqlite3_stmt* prepared =
+        lookupStatement(fields, values, filter, QString(), firstRecord != nullptr, false);
+    if (!prepared)
+        return {};
+    ResettingStatement st(prepared);
     QVector<RowId> out;
     int rc;
     while ((rc = sqlite3_step(st.handle)) == SQLITE_ROW) {
@@ -490,6 +489,83 @@ QVector<RowId> Table::findRows(const QStringList& fields, const QVariantList& va
     }
     check(rc, QStringLiteral("Locating"));
     return out;
+}
+
+RowId Table::findFirstRow(const QStringList& fields, const QVariantList& values, const Filter& filter,
+                          const QString& indexName, QVector<QVariant>& record) {
+    sqlite3_stmt* prepared = lookupStatement(fields, values, filter, indexName, true, true);
+    if (!prepared)
+        return 0;
+    ResettingStatement st(prepared);
+    const int rc = sqlite3_step(st.handle);
+    check(rc, QStringLiteral("Locating"));
+    if (rc != SQLITE_ROW)
+        return 0;
+    decodeRow(st.handle, 1, record);
+    return sqlite3_column_int64(st.handle, 0);
+}
+
+// The cached statement selecting the row ids (and records) where the fields equal the values, in
+// the order of `indexName`, values bound; null when a value can't be one of its field's.
+sqlite3_stmt* Table::lookupStatement(const QStringList& fields, const QVariantList& values,
+                                     const Filter& filter, const QString& indexName, bool records,
+                                     bool firstOnly) {
+    if (!lookupServedWithoutDeferred(fields))
+        restoreIndexes();
+    noteUnindexedLookup(fields, indexName);
+    LookupShape shape{
+        fields, filter.isEmpty() ? QString() : filter.field(), indexName, records, firstOnly, {}, 0};
+    QVariantList binds;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int fi = fieldIndex(fields.at(i).trimmed());
+        if (fi < 0)
+            throw noSuchField(fields.at(i));
+        std::optional<QVariant> wanted = lookupValue(fi, values.value(i));
+        if (!wanted)
+            return nullptr;
+        shape.columns << fi;
+        if (!wanted->isValid())
+            shape.nulls |= i < 64 ? quint64(1) << i : 0;
+        else
+            binds << std::move(*wanted);
+    }
+    if (!filter.isEmpty()) {
+        const int fi = fieldIndex(filter.field());
+        binds << (fi >= 0 ? filterValue(fi, filter.value()) : filter.value());
+    }
+    // A run of look-ups of one kind (an import's keys) reuses the statement without building and
+    // hashing its SQL again.
+    if (!m_lookupStatement || fields.size() > 64 || !(shape == m_lookupShape)) {
+        m_lookupStatement = cached(lookupSql(shape));
+        m_lookupShape = shape;
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        bindValue(m_lookupStatement, i + 1, binds.at(i));
+    return m_lookupStatement;
+}
+
+QString Table::lookupSql(const LookupShape& shape) const {
+    QStringList conds;
+    int bound = 0;
+    for (int i = 0; i < shape.columns.size(); ++i) {
+        const QString column = quoteId(m_fields.at(shape.columns.at(i)).name);
+        if (i < 64 && (shape.nulls & (quint64(1) << i)))
+            conds << QStringLiteral("%1 IS NULL").arg(column);
+        else
+            conds << QStringLiteral("%1 = ?%2").arg(column).arg(++bound);
+    }
+    if (!shape.filterField.isEmpty())
+        conds << QStringLiteral("%1 = ?%2").arg(quoteId(shape.filterField)).arg(++bound);
+    QString sql = QStringLiteral("SELECT rowid");
+    if (shape.records)
+        sql += QStringLiteral(", ") + m_selectSql;
+    sql += QStringLiteral(" FROM %1").arg(quoteId(m_tableName));
+    if (!conds.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + orderTerms(shape.indexName);
+    if (shape.firstOnly)
+        sql += QStringLiteral(" LIMIT 1");
+    return sql;
 }
 
 void Table::beginTransaction() {

@@ -89,6 +89,10 @@ public:
     // one's record too when asked for.
     QVector<RowId> findRows(const QStringList& fields, const QVariantList& values, const Filter& filter,
                             QVector<QVariant>* firstRecord = nullptr);
+    // The first of those rows in the order of `indexName` (natural order when empty), its record
+    // read into `record`; 0 when none. Only that row is read, however many match.
+    RowId findFirstRow(const QStringList& fields, const QVariantList& values, const Filter& filter,
+                       const QString& indexName, QVector<QVariant>& record);
 
     // Bulk work, one transaction each (committed in batches where it is large).
     // Records where `text` occurs in one of `fields` (table field indexes, looked at in that order),
@@ -119,6 +123,10 @@ public:
     void setFieldForRows(const QString& field, const QVariant& value, const QVector<RowId>& ids);
     void deleteRows(const QVector<RowId>& ids);
 
+    // Reads every page of the file (the first time while open); throws NotATable when it is
+    // truncated or damaged.
+    void checkPages();
+
     // Batches of writes in one transaction; nested calls join the outer one.
     void beginTransaction();
     void commit();
@@ -144,6 +152,20 @@ private:
     sqlite3_stmt* prepareView(const QString& columns, const Filter& filter, const QString& indexName);
     void decodeRow(sqlite3_stmt* st, int firstColumn, QVector<QVariant>& record) const;
     std::optional<QVariant> lookupValue(int field, const QVariant& value) const;
+    sqlite3_stmt* lookupStatement(const QStringList& fields, const QVariantList& values, const Filter& filter,
+                                  const QString& indexName, bool records, bool firstOnly);
+    // What a look-up statement depends on besides its values.
+    struct LookupShape {
+        QStringList fields;
+        QString filterField;
+        QString indexName;
+        bool records = false;
+        bool firstOnly = false;
+        QList<int> columns; // the table fields looked up
+        quint64 nulls = 0;  // the fields looked up as empty (IS NULL)
+        bool operator==(const LookupShape&) const = default;
+    };
+    QString lookupSql(const LookupShape& shape) const;
     EngineError noSuchField(const QString& name) const;
     int requireField(const QString& name) const;        // fieldIndex, or NoSuchField thrown
     QString columnList(const QList<int>& fields) const; // quoted column names, comma separated
@@ -177,7 +199,7 @@ private:
     void deferIndexes();
     void restoreIndexes(); // before the transaction commits and before work that needs them
     bool lookupServedWithoutDeferred(const QStringList& fields) const;
-    void noteUnindexedLookup(const QStringList& fields);
+    void noteUnindexedLookup(const QStringList& fields, const QString& orderIndex);
     void dropLookupIndexes(); // before the transaction commits
     static bool isLookupIndex(const QString& name);
     void open(bool readOnly = false);
@@ -190,6 +212,7 @@ private:
     void check(int rc, const QString& what) const;
     [[noreturn]] void fail(int rc, const QString& what) const;
     QString orderTerms(const QString& indexName) const;
+    QStringList indexOrderTerms(const QString& indexName) const; // without the row id tail
     sqlite3_stmt* prepare(const QString& sql) const;
     sqlite3_stmt* cached(const QString& sql); // prepared once, kept until the schema changes
     void clearCache();
@@ -212,6 +235,9 @@ private:
     std::vector<QByteArray> m_rowBuffers; // the text of a row being added, one buffer per field
     sqlite3_stmt* m_readStmt = nullptr;
     QHash<QString, sqlite3_stmt*> m_cache;
+    QHash<quint64, sqlite3_stmt*> m_updateStatements; // in m_cache, by the set of fields written
+    LookupShape m_lookupShape;                        // of the last look-up
+    sqlite3_stmt* m_lookupStatement = nullptr;        // its statement, in m_cache
     QSet<RecordScan*> m_scans;
     int m_txDepth = 0;
     int m_writesInTx = 0;
@@ -221,6 +247,7 @@ private:
     QStringList m_deferredIndexes;           // CREATE statements of the indexes set aside
     QHash<QString, QString> m_lookupIndexes; // for this transaction: fields -> index name
     int m_unindexedLookups = 0;
+    bool m_pagesChecked = false;
     QHash<int, qint64> m_autoNext; // next auto-increment number per field
     quint64 m_generation = 0;
     quint64 m_savedGeneration = 0; // m_generation when the last write reached the file

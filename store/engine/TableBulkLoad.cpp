@@ -80,19 +80,21 @@ bool Table::lookupServedWithoutDeferred(const QStringList& fields) const {
 // Many look-ups on fields no index serves (an import keyed on E-Mail, say) would each read the
 // whole table. After a few of them in one transaction an index on those fields is built for the
 // rest of it and dropped before it commits, so the file never holds it: while it exists the
-// transaction is not committed in parts.
-void Table::noteUnindexedLookup(const QStringList& fields) {
+// transaction is not committed in parts. The index carries the view's order after the fields, so
+// the first match in that order is its first entry, however many records share the key.
+void Table::noteUnindexedLookup(const QStringList& fields, const QString& orderIndex) {
     if (m_txDepth == 0 || fields.isEmpty())
         return;
     for (const IndexDef& d : m_indexes)
         if (!d.fields.isEmpty() && fields.contains(d.fields.first(), Qt::CaseInsensitive))
             return;
-    const QString key = fields.join(QLatin1Char('\x1f')).toUpper();
+    const QString key = (fields.join(QLatin1Char('\x1f')) + QLatin1Char('\x1e') + orderIndex).toUpper();
     if (m_lookupIndexes.contains(key) || ++m_unindexedLookups < LookupsBeforeIndex)
         return;
     QStringList columns;
     for (const QString& f : fields)
         columns << quoteId(m_fields.at(requireField(f.trimmed())).name);
+    columns << indexOrderTerms(orderIndex);
     const QString name = LookupIndexPrefix + QString::number(m_lookupIndexes.size() + 1);
     closeScans();
     exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")

@@ -218,11 +218,13 @@ void Table::createIndex(const IndexDef& def) {
 }
 
 QString Table::orderTerms(const QString& indexName) const {
-    if (indexName.isEmpty())
-        return QStringLiteral("rowid");
-    QStringList terms = indexTerms(indexDef(indexName));
+    QStringList terms = indexOrderTerms(indexName);
     terms << QStringLiteral("rowid");
     return terms.join(QStringLiteral(", "));
+}
+
+QStringList Table::indexOrderTerms(const QString& indexName) const {
+    return indexName.isEmpty() ? QStringList() : indexTerms(indexDef(indexName));
 }
 
 } // namespace ks

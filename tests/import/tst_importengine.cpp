@@ -366,6 +366,104 @@ private slots:
         QCOMPARE(indexes, 1);
     }
 
+    void sharedKeysUpdateTheFirstInOrder_data() {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QStringList>("updated"); // the Last of each record the run changed
+        QTest::newRow("natural order") << QString() << QStringList{"N36", "N37", "N38", "N39"};
+        QTest::newRow("index order") << QStringLiteral("KEY") << QStringList{"N00", "N01", "N02", "N03"};
+    }
+    void sharedKeysUpdateTheFirstInOrder() {
+        // 40 records share 4 cities; 100 rows keyed on City, beyond the look-ups that build an
+        // index for the run. Every row updates the first record of its city in the cursor's order,
+        // before that index exists and after.
+        QFETCH(QString, index);
+        QFETCH(QStringList, updated);
+        for (int i = 0; i < 40; ++i)
+            m_table->add(QStringLiteral("N%1").arg(39 - i, 2, 10, QLatin1Char('0')), QStringLiteral("A"),
+                         QString::number(i), QStringLiteral("C%1").arg(i % 4));
+        m_table->cursor().setIndexName(index);
+        QByteArray source;
+        for (int i = 0; i < 100; ++i)
+            source += "x;B;x;C" + QByteArray::number(i % 4) + "\r\n";
+        auto imp = textImport(source, {QStringLiteral("First=Field2"), QStringLiteral("City=Field4")});
+        imp->settings().mode = ImportMode::Update;
+        imp->settings().datasetKeys = QStringLiteral("City");
+        imp->execute();
+        QCOMPARE(imp->result(), ImportResult::Finished);
+        QCOMPARE(imp->counters().updated, 100);
+        m_table->cursor().setIndexName(QString());
+        QStringList changed;
+        for (const QString& row : m_table->rows())
+            if (row.section(QLatin1Char('|'), 1, 1) == QLatin1String("B"))
+                changed << row.section(QLatin1Char('|'), 0, 0);
+        changed.sort();
+        QCOMPARE(changed, updated);
+    }
+
+    void damagedTableIsRefused() {
+        // A copy of a good table with the first page of a wide index overwritten: the table opens
+        // (the records and the narrow index read well) and the new rows would never touch that
+        // page, but the run fails before the first row and the file is left as it was. (A file cut
+        // short is refused when it is opened.)
+        textImport(lines(3000))->execute();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("People.ADT"));
+        QVERIFY(QFile::copy(m_table->path(QStringLiteral("People.ADT")), file));
+        const QString wal = m_table->path(QStringLiteral("People.ADT-wal"));
+        QVERIFY(!QFile::exists(wal) || QFile::copy(wal, file + QStringLiteral("-wal")));
+        int page = 0;
+        int firstLeaf = 0;
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE INDEX Wide ON People(City, Last, First, Phone)", nullptr,
+                                  nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(
+                db,
+                "SELECT pageno, (SELECT page_size FROM pragma_page_size) FROM dbstat WHERE name = 'Wide' "
+                "AND pagetype = 'leaf' ORDER BY path LIMIT 1",
+                -1, &st, nullptr);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            firstLeaf = sqlite3_column_int(st, 0);
+            page = sqlite3_column_int(st, 1);
+            sqlite3_finalize(st);
+            QCOMPARE(sqlite3_close(db), SQLITE_OK); // the last connection leaves everything in the file
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        QVERIFY(bytes.size() > 64 * 1024);
+        bytes.replace(qsizetype(firstLeaf - 1) * page, page, QByteArray(page, '\xa5'));
+        QVERIFY(f.resize(0));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        Connection connection(dir.path());
+        Cursor cursor(connection, QStringLiteral("People.ADT"));
+        cursor.open();
+        ImportJob job(std::make_unique<TextFileReader>());
+        job.setDataSet(&cursor);
+        job.settings().sourceFileName = dir.filePath(QStringLiteral("more.txt"));
+        QFile source(job.settings().sourceFileName);
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write(lines(10, 5000));
+        source.close();
+        job.settings().setFieldDelimiter(FieldDelimiter::Semicolon);
+        job.settings().mappings = keyMappings();
+        job.setAnimatedStatus(false);
+        job.setOptions({});
+        int rowsSeen = 0;
+        job.onAfterRecordEvent = [&](ImportJob&, bool&) { ++rowsSeen; };
+        job.execute();
+        QCOMPARE(job.result(), ImportResult::Failed);
+        QVERIFY2(job.errorText().contains(QStringLiteral("is not a readable table")),
+                 qPrintable(job.errorText()));
+        QCOMPARE(rowsSeen, 0);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+    }
+
     void recordEvents() {
         auto imp = textImport(lines(5));
         QStringList seen;

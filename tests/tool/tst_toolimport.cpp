@@ -246,6 +246,48 @@ private slots:
         QCOMPARE(count(), 3);
     }
 
+    void damagedTableIsRefused_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a text file") << "text"
+                                     << "is not a readable table";
+        QTest::newRow("cut in half") << "truncated"
+                                     << "is not a readable table";
+        QTest::newRow("a page overwritten") << "overwritten"
+                                            << "is not a readable table";
+        QTest::newRow("no contact table") << "other table"
+                                          << "holds no table named";
+    }
+    void damagedTableIsRefused() {
+        // Refused before the first row: the file stays byte for byte as it was.
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        QList<kstest::Person> people;
+        for (int i = 0; i < 3000; ++i)
+            people << kstest::Person(QStringLiteral("Name%1").arg(i), QStringLiteral("First"),
+                                     QString::number(i));
+        kstest::addPeople(m_dir->path(), people);
+        const QString table = path(Contact::TableFile);
+        QByteArray bytes = readFile(table);
+        QVERIFY(bytes.size() > 64 * 1024);
+        if (damage == "text") {
+            bytes = "Last;First;Phone\r\nAdams;Ed;5\r\n";
+        } else if (damage == "truncated") {
+            bytes.truncate(bytes.size() / 2);
+        } else if (damage == "overwritten") {
+            const qsizetype page = 4096;
+            bytes.replace((bytes.size() / 2) / page * page, page, QByteArray(page, '\xa5'));
+        } else {
+            QVERIFY(QDir(m_dir->path()).mkdir("other"));
+            Connection(path("other"))
+                .createTable(QStringLiteral("Other.ADT"), {{"Name", FieldType::String, 20, {}, true}}, {});
+            bytes = readFile(path("other/Other.ADT"));
+        }
+        writeFile(table, bytes);
+        tool({"import", "--spec", path("people.plx")}).verifyToolError(1, message);
+        QCOMPARE(readFile(table), bytes);
+    }
+
     void helpNamesTheCommands() {
         const ProcessResult r = tool({"--help"});
         QCOMPARE(r.status, 0);
