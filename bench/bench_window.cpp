@@ -80,27 +80,31 @@ int main(int argc, char** argv) {
     const int cityColumn = model.columnOfField(Contact::City);
     const int lastColumn = model.columnOfField(Contact::LastName);
 
-    const double click = medianSeconds(
+    const Timing click = medianTimings(
         5,
         [&] {
             w.onTitleClicked(cityColumn);
             QApplication::processEvents();
         },
         [&] { w.onTitleClicked(lastColumn); });
-    const double peerIndex = sqliteMedian(
+    const Timing peerIndex = sqliteMedianTimings(
         5, peerDb,
         QStringLiteral(
             "CREATE INDEX peer ON Kestrum95(upper(substr(City,1,80)), upper(substr(Category,1,20)));"),
         QStringLiteral("DROP INDEX IF EXISTS peer;"));
-    report(QStringLiteral("window_title_click_city"), click, QStringLiteral("s"));
-    report(QStringLiteral("sqlite_create_index"), peerIndex, QStringLiteral("s"));
-    reportRatio(QStringLiteral("window_title_click_city_vs_sqlite"), click, peerIndex);
+    report(QStringLiteral("window_title_click_city"), click.wall, QStringLiteral("s"));
+    report(QStringLiteral("sqlite_create_index"), peerIndex.wall, QStringLiteral("s"));
+    reportRatio(QStringLiteral("window_title_click_city_vs_sqlite"), click.wall, peerIndex.wall);
     // Against the plain columns: the language-aware keys must not cost more than twice that.
-    const double peerPlainIndex =
-        sqliteMedian(5, peerDb, QStringLiteral("CREATE INDEX peer ON Kestrum95(City, Category);"),
-                     QStringLiteral("DROP INDEX IF EXISTS peer;"));
-    report(QStringLiteral("sqlite_create_index_plain"), peerPlainIndex, QStringLiteral("s"));
-    reportRatio(QStringLiteral("window_title_click_city_vs_sqlite_plain"), click, peerPlainIndex);
+    const Timing peerPlainIndex =
+        sqliteMedianTimings(5, peerDb, QStringLiteral("CREATE INDEX peer ON Kestrum95(City, Category);"),
+                            QStringLiteral("DROP INDEX IF EXISTS peer;"));
+    report(QStringLiteral("sqlite_create_index_plain"), peerPlainIndex.wall, QStringLiteral("s"));
+    reportRatio(QStringLiteral("window_title_click_city_vs_sqlite_plain"), click.wall, peerPlainIndex.wall);
+    // The same in processor time, which other programs on the machine do not inflate.
+    report(QStringLiteral("window_title_click_city_cpu"), click.cpu, QStringLiteral("s"));
+    report(QStringLiteral("sqlite_create_index_plain_cpu"), peerPlainIndex.cpu, QStringLiteral("s"));
+    reportRatio(QStringLiteral("window_title_click_city_cpu_vs_sqlite_plain"), click.cpu, peerPlainIndex.cpu);
 
     const double category = medianSeconds(
         5,
@@ -164,6 +168,7 @@ int main(int argc, char** argv) {
     std::sort(pages.begin(), pages.end());
     report(QStringLiteral("window_scroll_pages"), static_cast<double>(pages.size()), QStringLiteral("pages"));
     report(QStringLiteral("window_scroll_median_page"), pages.at(pages.size() / 2), QStringLiteral("ms"));
+    report(QStringLiteral("window_scroll_p99_page"), pages.at(pages.size() * 99 / 100), QStringLiteral("ms"));
     report(QStringLiteral("window_scroll_worst_page"), worstPage, QStringLiteral("ms"));
     report(QStringLiteral("window_peak_memory"), peakMemoryMb(), QStringLiteral("MB"));
     w.close();
