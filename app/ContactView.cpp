@@ -97,15 +97,18 @@ void ContactView::sortByColumn(int column) {
 void ContactView::applySortOrder(const QString& field, bool descending, bool categoryFiltered) {
     if (field.isEmpty() || !m_cursor.isOpen())
         return;
-    if (field.compare(Contact::Category, Qt::CaseInsensitive) == 0) {
-        if (!categoryFiltered)
-            m_cursor.setIndexFieldNames(Contact::Category);
-        return;
-    }
     IndexDef def;
     def.name = Contact::SortIndex;
-    def.keyParts = {SortKeyPart{field, 80}, SortKeyPart{Contact::Category, 20}};
-    def.descending = descending;
+    if (field.compare(Contact::Category, Qt::CaseInsensitive) == 0) {
+        // One category on show: its rows already agree, so the order stays. Otherwise always
+        // ascending, in the reader's order like every other text column.
+        if (categoryFiltered)
+            return;
+        def.keyParts = {SortKeyPart{Contact::Category, 80}};
+    } else {
+        def.keyParts = {SortKeyPart{field, 80}, SortKeyPart{Contact::Category, 20}};
+        def.descending = descending;
+    }
     // Building the index already resets the view when the index changed; switching to it only
     // when another order was in use keeps a sort to one pass over the table.
     const bool inUse = m_cursor.indexName().compare(Contact::SortIndex, Qt::CaseInsensitive) == 0;

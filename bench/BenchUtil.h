@@ -12,6 +12,15 @@ double medianSeconds(int runs, const std::function<void()>& work, const std::fun
 // statements after the untimed `setup` statements; negative when the shell is missing.
 double sqliteSeconds(const QString& db, const QString& sql, const QString& setup = QString());
 double sqliteMedian(int runs, const QString& db, const QString& sql, const QString& setup = QString());
+// Processor seconds (user and system) beside the wall clock: on a shared machine the wall clock
+// also counts the time other programs held the processor, the processor time does not.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+// Medians of each, as medianSeconds and sqliteMedian; the shell's "user" and "sys" for sqlite3.
+Timing medianTimings(int runs, const std::function<void()>& work, const std::function<void()>& prepare = {});
+Timing sqliteMedianTimings(int runs, const QString& db, const QString& sql, const QString& setup = QString());
 // Peak resident memory of this process in megabytes.
 double peakMemoryMb();
 // Prints "name: value unit".

@@ -66,6 +66,7 @@ void Cursor::close() {
     m_viewValid = false;
     m_view.clear();
     m_rowOf.clear();
+    m_rowScans = 0;
     m_current = 0;
     m_eof = m_bof = true;
     m_rowCache.clear();
@@ -142,6 +143,7 @@ void Cursor::invalidate() {
     m_viewValid = false;
     m_shapeChanged = true; // order or filter changed: the current record may have left the view
     m_rowOf.clear();
+    m_rowScans = 0;
     if (!m_table)
         return;
     if (m_disabled > 0) {
@@ -158,6 +160,7 @@ void Cursor::tableChanged() {
     if (m_removingRow >= 0 && m_viewValid && m_removingRow < m_view.size()) {
         m_view.remove(m_removingRow);
         m_rowOf.clear();
+        m_rowScans = 0;
         m_removingRow = -1;
         if (m_disabled > 0) {
             m_pendingReset = true;
@@ -179,6 +182,7 @@ void Cursor::ensureView() const {
     m_scan.reset();
     m_view = m_table->selectRowIds(m_filtered ? m_filter : Filter(), effectiveIndex());
     m_rowOf.clear();
+    m_rowScans = 0;
     m_viewValid = true;
     m_shapeChanged = false;
     if (m_view.isEmpty()) {
@@ -202,6 +206,13 @@ int Cursor::rowOf(RowId id) const {
     if (m_hintRow >= 0 && m_hintRow < m_view.size() && m_view.at(m_hintRow) == id)
         return m_hintRow;
     if (m_rowOf.isEmpty() && !m_view.isEmpty()) {
+        // After a new order usually one record is looked up (the current one): reading the view
+        // for it is far cheaper than a map of a million rows. Repeated look-ups get the map.
+        if (m_rowScans < 8) {
+            ++m_rowScans;
+            const auto it = std::find(m_view.cbegin(), m_view.cend(), id);
+            return it == m_view.cend() ? -1 : int(it - m_view.cbegin());
+        }
         m_rowOf.reserve(m_view.size());
         for (int i = 0; i < m_view.size(); ++i)
             m_rowOf.insert(m_view.at(i), i);

@@ -140,7 +140,8 @@ private:
     mutable bool m_viewValid = false;
     mutable bool m_shapeChanged = true;
     mutable QVector<RowId> m_view;
-    mutable QHash<RowId, int> m_rowOf;
+    mutable QHash<RowId, int> m_rowOf; // built on the view's first few repeated look-ups
+    mutable int m_rowScans = 0;        // look-ups answered by reading the view since it changed
     mutable int m_hintRow = 0;
     mutable RowId m_current = 0;
     mutable bool m_eof = true;

@@ -25,7 +25,7 @@ Table::~Table() {
     if (m_db) {
         if (m_txDepth > 0) {
             try {
-                restoreIndexes();
+                rebuildDeferredIndexes();
                 dropLookupIndexes();
                 sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
             } catch (const EngineError&) {
@@ -187,7 +187,7 @@ void Table::open(bool readOnly) {
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
     }
-    exec("PRAGMA cache_size=-65536");
+    exec(ReadCacheSql);
     loadSchema();
 }
 
@@ -277,7 +277,7 @@ void Table::pack() {
 
 void Table::reindex() {
     lockExclusive();
-    exec(QStringLiteral("REINDEX %1").arg(quoteId(m_tableName)));
+    withSortRuns([&] { exec(QStringLiteral("REINDEX %1").arg(quoteId(m_tableName))); });
     exec("VACUUM");
     changed();
 }
@@ -425,8 +425,7 @@ QVector<RowId> Table::selectRowIds(const Filter& filter, const QString& indexNam
     if (!prepared)
         return {};
     FinalizingStatement st(prepared);
-    QVector<RowId> out;
-    out.reserve(static_cast<int>(qMin<qint64>(rowCount(), 1 << 24)));
+    QVector<RowId> out; // grows as read: counting first would cost one more pass over the table
     int rc;
     while ((rc = sqlite3_step(st.handle)) == SQLITE_ROW)
         out.append(sqlite3_column_int64(st.handle, 0));
@@ -473,6 +472,22 @@ void Table::decodeRow(sqlite3_stmt* st, int firstColumn, QVector<QVariant>& reco
     }
 }
 
+void Table::withSortRuns(const std::function<void()>& work) {
+    exec(SortRunCacheSql);
+    try {
+        work();
+    } catch (...) {
+        sqlite3_exec(m_db, ReadCacheSql, nullptr, nullptr, nullptr);
+        throw; // the caller learns of the failure; only the cache size is put back
+    }
+    exec(ReadCacheSql);
+}
+
+void Table::rebuildDeferredIndexes() {
+    if (!m_deferredIndexes.isEmpty())
+        withSortRuns([&] { restoreIndexes(); });
+}
+
 QVector<RowId> Table::findRows(const QStringList& fields, const QVariantList& values, const Filter& filter,
                                QVector<QVariant>* firstRecord) {
     sqlite3_stmt* prepared =
@@ -511,7 +526,7 @@ sqlite3_stmt* Table::lookupStatement(const QStringList& fields, const QVariantLi
                                      const Filter& filter, const QString& indexName, bool records,
                                      bool firstOnly) {
     if (!lookupServedWithoutDeferred(fields))
-        restoreIndexes();
+        rebuildDeferredIndexes();
     noteUnindexedLookup(fields, indexName);
     LookupShape shape{
         fields, filter.isEmpty() ? QString() : filter.field(), indexName, records, firstOnly, {}, 0};
@@ -590,7 +605,7 @@ void Table::commit() {
     if (--m_txDepth == 0) {
         try {
             // Without its indexes the batch must not land: it goes, and the table stays as it was.
-            restoreIndexes();
+            rebuildDeferredIndexes();
             dropLookupIndexes();
             exec("COMMIT");
         } catch (const EngineError&) {

@@ -198,6 +198,12 @@ private:
     void noteAppend();
     void deferIndexes();
     void restoreIndexes(); // before the transaction commits and before work that needs them
+    // Index builds sort in runs of SQLite's default cache size: with the large cache that serves
+    // reads the sorter makes one huge in-memory run, which is far slower at a million rows.
+    void withSortRuns(const std::function<void()>& work);
+    void rebuildDeferredIndexes(); // restoreIndexes in sort runs, when there is anything to rebuild
+    static constexpr const char* ReadCacheSql = "PRAGMA cache_size=-65536";
+    static constexpr const char* SortRunCacheSql = "PRAGMA cache_size=-2000";
     bool lookupServedWithoutDeferred(const QStringList& fields) const;
     void noteUnindexedLookup(const QStringList& fields, const QString& orderIndex);
     void dropLookupIndexes(); // before the transaction commits

@@ -116,7 +116,7 @@ QVector<QStringList> Table::readTexts(const QVector<RowId>& ids, const QList<int
 
 QVector<RowId> Table::lookupKeys(const QList<int>& fields, const QVector<QStringList>& keys,
                                  const Filter& filter) {
-    restoreIndexes();
+    rebuildDeferredIndexes();
     QVector<RowId> out(keys.size(), 0);
     if (keys.isEmpty())
         return out;

@@ -63,6 +63,7 @@ void Table::closeSession() noexcept {
         return;
     // Best effort: what can't be done now (another process holds the file) is done at the next start.
     sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, SortRunCacheSql, nullptr, nullptr, nullptr);
     for (const QString& name : std::as_const(m_sessionIndexes))
         sqlite3_exec(m_db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteId(name)).toUtf8().constData(),
                      nullptr, nullptr, nullptr);
@@ -74,7 +75,7 @@ void Table::closeSession() noexcept {
 }
 
 void Table::refreshIndexes() {
-    restoreIndexes();
+    rebuildDeferredIndexes();
     m_indexes.clear();
     QList<QPair<QString, bool>> list;
     {
@@ -162,7 +163,7 @@ QString Table::indexForFields(const QStringList& fields) const {
 }
 
 void Table::dropIndex(const QString& name) {
-    restoreIndexes();
+    rebuildDeferredIndexes();
     const IndexDef d = indexDef(name);
     closeScans();
     exec(QStringLiteral("DROP INDEX %1").arg(quoteId(d.name)));
@@ -172,7 +173,7 @@ void Table::dropIndex(const QString& name) {
 }
 
 void Table::createIndex(const IndexDef& def) {
-    restoreIndexes();
+    rebuildDeferredIndexes();
     auto sameAs = [&](const IndexDef& o) {
         if (o.unique != def.unique || o.descending != def.descending ||
             o.keyParts.size() != def.keyParts.size())
@@ -204,9 +205,11 @@ void Table::createIndex(const IndexDef& def) {
     inTransaction([&] {
         if (!existing.isEmpty())
             exec(QStringLiteral("DROP INDEX %1").arg(quoteId(existing)));
-        exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                 .arg(def.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(def.name),
-                      quoteId(m_tableName), terms.join(QStringLiteral(", "))));
+        withSortRuns([&] {
+            exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                     .arg(def.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(def.name),
+                          quoteId(m_tableName), terms.join(QStringLiteral(", "))));
+        });
     });
     m_sessionIndexes.removeAll(existing);
     if (sortKey)

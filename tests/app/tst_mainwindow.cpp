@@ -91,6 +91,16 @@ private slots:
         QCOMPARE(r.values(Contact::Category), byCategory);
     }
 
+    void categoryTitleOrdersAsAReaderDoes() {
+        // Stored byte order would put "Zoo" before "apple" and "éclair" last.
+        Running r({{"A", "a", "1", "Zoo"},
+                   {"B", "b", "2", "éclair"},
+                   {"C", "c", "3", "apple"},
+                   {"D", "d", "4", "Eagle"}});
+        r.clickTitle(Contact::Category);
+        QCOMPARE(r.values(Contact::Category), (QStringList{"apple", "Eagle", "éclair", "Zoo"}));
+    }
+
     void typingFiltersAfterEveryKeystroke() {
         QList<Person> fixture = people;
         fixture << Person{"Fox", "Hal", "8", "F"};

@@ -44,9 +44,13 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<QString>("summary");
-        // The contact's 20 fields, no selection mark; row key order; captions unless switched off.
+        // The contact's 20 fields, notes included, no selection mark; row key order; captions unless
+        // switched off.
         QTest::newRow("csv") << QStringList{"export", "--kind", "csv", "--out", "out.csv"}
-                             << QByteArray("Business or Last Name;First Name;Home Phone;Category;Contact;")
+                             << QByteArray("Business or Last Name;First Name;Home Phone;Category;Contact;"
+                                           "Business Phone;Alternate Phone;Fax;Address One;Address Two;City;"
+                                           "State;Zip;Country;Notes;E-Mail;User 1;User 2;User 3;"
+                                           "Business Entry Flag\r\n")
                              << "Exported 3 contact(s) to out.csv (CSV file).";
         QTest::newRow("category, no captions")
             << QStringList{"export",     "--kind=csv", "--out",        "out.csv",
