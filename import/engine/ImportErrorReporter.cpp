@@ -69,7 +69,9 @@ void ImportErrorReporter::afterRecord(bool& abort) {
 }
 
 void ImportErrorReporter::onError(const QString& errorText, bool& abort) {
-    m_captured = keyOf(m_table); // the pending row of the source row that failed
+    // The pending row of the source row that failed; a source row too damaged to read left none,
+    // and the record the table rests on is another contact, not the one in error.
+    m_captured = m_table.state() == EditableDataset::State::Browse ? RowKey{} : keyOf(m_table);
     abort = reportError(errorText);
     if (abort)
         m_stop = true;

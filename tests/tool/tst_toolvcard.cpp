@@ -64,6 +64,21 @@ private slots:
             (QStringList{"Friends", "gus@example.com", "N"}));
     }
 
+    // A card too damaged to read is an error row; the error file must not name the contact
+    // imported before it as the record in error.
+    void damagedCardsNameNoOtherContact() {
+        QTemporaryDir dir;
+        kstest::addPeople(dir.path(), {});
+        const ProcessResult r =
+            tool(dir, {"import", "--format", "vcard", "--source", kstest::fixturePath("vcard/Damaged.vcf")});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        const QString errors = QString::fromUtf8(kstest::readFile(dir.filePath("ImportErrors.txt")));
+        QVERIFY2(errors.contains("has no END:VCARD"), qPrintable(errors));
+        QVERIFY2(errors.contains("Business or Last Name = ''"), qPrintable(errors));
+        for (const char* imported : {"Broken", "Caf"})
+            QVERIFY2(!errors.contains(QLatin1String(imported)), qPrintable(errors));
+    }
+
     void refusedCommandLines_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
