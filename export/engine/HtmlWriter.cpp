@@ -16,37 +16,45 @@ QString css(const QColor& c) {
     return HtmlTemplates::cssColor(c);
 }
 
-// Markup characters as entities, line breaks as <br> (CR LF counts once).
+// Appends the text with markup characters as entities, line breaks as <br> (CR LF counts once).
+// Most values hold none of them and are appended whole.
+void appendEscapedHtml(QString& s, QStringView text) {
+    qsizetype plain = 0; // start of the run not yet appended
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QLatin1String entity;
+        switch (text[i].unicode()) {
+        case '"':
+            entity = QLatin1String("&quot;");
+            break;
+        case '&':
+            entity = QLatin1String("&amp;");
+            break;
+        case '<':
+            entity = QLatin1String("&lt;");
+            break;
+        case '>':
+            entity = QLatin1String("&gt;");
+            break;
+        case '\r':
+        case '\n':
+            entity = QLatin1String("<br>");
+            break;
+        default:
+            continue;
+        }
+        s += text.mid(plain, i - plain);
+        s += entity;
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        plain = i + 1;
+    }
+    s += text.mid(plain);
+}
+
 QString escapeHtml(const QString& text) {
     QString s;
     s.reserve(text.size() + 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case '"':
-            s += QLatin1String("&quot;");
-            break;
-        case '&':
-            s += QLatin1String("&amp;");
-            break;
-        case '<':
-            s += QLatin1String("&lt;");
-            break;
-        case '>':
-            s += QLatin1String("&gt;");
-            break;
-        case '\r':
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            s += QLatin1String("<br>");
-            break;
-        case '\n':
-            s += QLatin1String("<br>");
-            break;
-        default:
-            s += c;
-        }
-    }
+    appendEscapedHtml(s, text);
     return s;
 }
 
@@ -277,19 +285,22 @@ QString HtmlWriter::handledCellAttributes(int field, bool odd) {
 void HtmlWriter::writeRow(ExportOutput& out, bool odd) {
     const QString cellStart =
         odd ? QStringLiteral("    <td class=\"TrOdd\"") : QStringLiteral("    <td class=\"TrRows\"");
-    QString row = QStringLiteral("  <tr>\r\n");
+    QString& row = m_row; // one buffer for every row
+    row = QLatin1String("  <tr>\r\n");
     for (int f : exportedFieldIndexes()) {
         QString text = fieldText(f);
-        if (!(m_options.boolAsCheckBox && dataset()->fieldDef(f).type == FieldType::Logical)) {
-            doGetExportText(f, text);
-            text = escapeHtml(text);
-        }
-        if (text.isEmpty())
-            text = QStringLiteral("&nbsp");
         row += cellStart;
         row += onGetHtmlCellParams ? handledCellAttributes(f, odd) : kAlignText[int(m_align.at(f))];
         row += QLatin1Char('>');
-        row += text;
+        const qsizetype before = row.size();
+        if (!(m_options.boolAsCheckBox && dataset()->fieldDef(f).type == FieldType::Logical)) {
+            doGetExportText(f, text);
+            appendEscapedHtml(row, text);
+        } else {
+            row += text;
+        }
+        if (row.size() == before)
+            row += QLatin1String("&nbsp");
         row += QLatin1String("</td>\r\n");
     }
     row += QLatin1String("  </tr>\r\n");

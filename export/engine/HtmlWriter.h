@@ -69,6 +69,7 @@ private:
     Options m_options;
     // Per run
     QStringList m_css;
+    QString m_row;
     QVector<CellAlign> m_align; // per table field
     bool m_cssWritten = false;
     std::unique_ptr<ExportOutput> m_part; // the open file of a split export
