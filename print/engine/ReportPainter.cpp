@@ -26,6 +26,8 @@ void ReportPainter::paint(QPainter& painter, int index) {
     int currentStyle = -1;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_offset.isNull())
+        painter.translate(m_offset.x() * sx, m_offset.y() * sy);
     for (const DisplayItem& item : m_doc.pages.at(index).items) {
         const DisplayStyle& style = m_doc.styles.at(item.style);
         const QRectF box = toDevice(item.box);
@@ -67,7 +69,7 @@ void ReportPainter::paint(QPainter& painter, int index) {
 }
 
 bool writeReportPdf(const ReportDocument& document, const QString& fileName, const QString& title,
-                    QString* error) {
+                    QString* error, QPointF offsetMm) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -84,6 +86,7 @@ bool writeReportPdf(const ReportDocument& document, const QString& fileName, con
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter(&writer);
         ReportPainter pages(document);
+        pages.setOffset(offsetMm);
         for (int i = 0; i < document.pageCount(); ++i) {
             if (i > 0)
                 writer.newPage();
