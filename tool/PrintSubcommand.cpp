@@ -5,6 +5,7 @@
 #include "print/engine/ReportLayouter.h"
 #include "print/engine/ReportPainter.h"
 #include "print/listings/AddressCardListing.h"
+#include "print/listings/EnvelopePapers.h"
 #include "print/listings/EnvelopeReport.h"
 #include "print/listings/EnvelopeSettings.h"
 #include "print/listings/LabelStyles.h"
@@ -75,13 +76,12 @@ QString destination(const QString& pdf, const QString& printer) {
 // address; the blocks where the dialog puts them before any nudge.
 void runEnvelopes(const ToolArgs& args, const QString& pdf, const QString& printer) {
     const EnvelopeSettings settings = EnvelopeSettings::load();
-    EnvelopeLook look;
-    look.size.widthIn = inchesFromText(settings.widthText);
-    look.size.heightIn = inchesFromText(settings.heightText);
-    look.size.bandHeightIn = look.size.heightIn - 0.01;
-    look.recipientFont = settings.recipientFont;
-    look.returnFont = settings.returnFont;
-    look.returnAddress = settings.returnAddress;
+    // The boxes hold the size last applied, whichever printer's paper it came from.
+    const EnvelopeLook look =
+        envelopeLook(settings,
+                     EnvelopePapers::apply({EnvelopePapers::CustomName, QSizeF(), QPageSize::Custom},
+                                           settings.widthText, settings.heightText),
+                     EnvelopePlacement::StandardPpi);
     EnvelopeReport report;
     QString error;
     if (!report.loadLayout(&error))

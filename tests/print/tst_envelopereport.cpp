@@ -193,7 +193,10 @@ private slots:
 
     void blocksPlacedByTheRulesAndConvertedToMillimetres() {
         EnvelopeReport report;
-        report.setLook(number10Look());
+        EnvelopeLook look = number10Look();
+        look.recipientFont.font.setUnderline(true);
+        look.recipientFont.color = Qt::darkBlue;
+        report.setLook(look);
         report.setMeasuredJob(EnvelopeMeasure::measureBlocks({addressBlock([](const QString& f) {
                                                                  return f == Contact::LastName
                                                                             ? QStringLiteral("Roe")
@@ -216,6 +219,12 @@ private slots:
         QCOMPARE(memo->box.left(), report.recipientRect().left() * mm);
         QCOMPARE(memo->box.top(), report.recipientRect().top() * mm);
         QCOMPARE(memo->font.pointSize, 12.0);
+        QVERIFY(memo->font.underline && !memo->font.strikeOut);
+        QCOMPARE(memo->color, QColor(Qt::darkBlue));
+        ReportLayout reread;
+        QString reason;
+        QVERIFY2(LayoutFile::parse(LayoutFile::toJson(layout), reread, &reason), qPrintable(reason));
+        QCOMPARE(reread.findElement(QStringLiteral("ppMemo1"))->font, memo->font);
 
         // A quick placement keeps the sizes and moves the block by the nudged offset.
         const QRect full = report.recipientRect();
