@@ -199,12 +199,10 @@ ToolCommand printCommand() {
         {QStringLiteral("selected"), QString(), QStringLiteral("only the contacts marked as selected")},
     };
     c.notes = {
-        QStringLiteral("Give --report, --labels or --envelopes, and --pdf or --printer. The pages are those "
-                       "the preview"),
-        QStringLiteral("shows; listings by category print in category order, the others and labels in the"),
-        QStringLiteral(
-            "order of last name, first name and home phone. Labels and envelopes sent to a printer are"),
-        QStringLiteral("moved by the offset calibrated for it."),
+        QStringLiteral("Give --report, --labels or --envelopes, and --pdf or --printer. The pages are"),
+        QStringLiteral("those the preview shows; listings by category print in category order, the others,"),
+        QStringLiteral("labels and envelopes in the order of last name, first name and home phone. Labels"),
+        QStringLiteral("and envelopes sent to a printer are moved by the offset calibrated for it."),
         QStringLiteral("Prints one line: how many contacts on how many pages, and where to.")};
     c.run = runPrint;
     return c;
