@@ -62,7 +62,9 @@ class JobMeasurer {
 public:
     JobMeasurer(const QFont& font, int ppi) : m_metrics(font, ppi), m_advances(0x530, -1) {}
 
-    void add(const QStringList& block) {
+    // `order` is the record's place in the job: records may come in another order, and the first
+    // in the job's order still wins a tie.
+    void add(const QStringList& block, qint64 order) {
         int lines = 0;
         for (const QString& line : block) {
             if (isBlank(line))
@@ -70,13 +72,14 @@ public:
             ++lines;
             const double estimate = this->estimate(line);
             if (estimate >= threshold(m_maxEstimate)) {
-                m_candidates.push_back({line, estimate});
+                m_candidates.push_back({line, estimate, order});
                 m_maxEstimate = qMax(m_maxEstimate, estimate);
             }
         }
         // Every line of one font is equally high, so the tallest block has the most lines.
-        if (lines > m_tallest) {
+        if (lines > m_tallest || (lines == m_tallest && lines > 0 && order < m_tallestOrder)) {
             m_tallest = lines;
+            m_tallestOrder = order;
             m_job.tallestBlock.clear();
             for (const QString& line : block)
                 if (!isBlank(line))
@@ -87,13 +90,15 @@ public:
 
     MeasuredJob result() {
         double widest = -1;
+        qint64 widestOrder = 0;
         for (const Candidate& c : std::as_const(m_candidates)) {
             if (c.estimate < threshold(m_maxEstimate))
                 continue;
             const double w = exactWidth(c.line);
             // The first line in the job's order wins a tie, as a walk from the first record finds it.
-            if (w > widest) {
+            if (w > widest || (w == widest && c.order < widestOrder)) {
                 widest = w;
+                widestOrder = c.order;
                 m_job.widestLine = c.line;
             }
         }
@@ -104,6 +109,7 @@ private:
     struct Candidate {
         QString line;
         double estimate;
+        qint64 order;
     };
 
     static double threshold(double maxEstimate) { return maxEstimate * 0.85 - 1; }
@@ -138,14 +144,8 @@ private:
     double m_maxEstimate = 0;
     MeasuredJob m_job;
     int m_tallest = 0;
+    qint64 m_tallestOrder = 0;
 };
-
-// The index the cursor's view is ordered by, as the cursor itself works it out.
-QString viewIndex(const Cursor& cursor) {
-    if (!cursor.indexName().isEmpty() || cursor.indexFieldNames().isEmpty())
-        return cursor.indexName();
-    return cursor.table()->indexForFields(cursor.indexFieldNames().split(QLatin1Char(';')));
-}
 
 } // namespace
 
@@ -172,8 +172,8 @@ namespace EnvelopeMeasure {
 
 MeasuredJob measureBlocks(const QVector<QStringList>& blocks, const QFont& font, int ppi) {
     JobMeasurer measurer(font, ppi);
-    for (const QStringList& block : blocks)
-        measurer.add(block);
+    for (int i = 0; i < blocks.size(); ++i)
+        measurer.add(blocks.at(i), i);
     return measurer.result();
 }
 
@@ -183,31 +183,31 @@ MeasuredJob measureJob(Dataset& records, const QFont& font, int ppi) {
     for (int i = 0; i < addressFields().size(); ++i)
         values << QString();
     auto* cursor = dynamic_cast<Cursor*>(&records);
-    const QString index = cursor && cursor->table() ? viewIndex(*cursor) : QString();
-    if (cursor && cursor->table() && (!index.isEmpty() || cursor->indexFieldNames().isEmpty())) {
-        // One statement over the view, in its order: the cursor doesn't move and no view rows
-        // are looked up one by one.
+    if (cursor && cursor->table()) {
+        // One statement over the records in the order they are stored, which reads them fastest;
+        // each record's row in the view settles ties. The cursor doesn't move.
         QList<int> fields;
         for (const QString& f : addressFields())
             fields << cursor->table()->fieldIndex(f);
         const auto scan =
-            cursor->table()->scanRecords(cursor->filtered() ? cursor->filter() : Filter(), index);
+            cursor->table()->scanRecords(cursor->filtered() ? cursor->filter() : Filter(), QString());
         RowId id = 0;
         QVector<QVariant> record;
         while (scan && scan->next(id, record)) {
             for (int i = 0; i < fields.size(); ++i)
                 values[i] = fields.at(i) >= 0 ? record.value(fields.at(i)).toString() : QString();
-            measurer.add(composeBlock(values));
+            measurer.add(composeBlock(values), cursor->rowOf(id));
         }
         return measurer.result();
     }
     QList<int> fields;
     for (const QString& f : addressFields())
         fields << records.fieldIndex(f);
+    qint64 order = 0;
     for (records.first(); !records.eof(); records.next()) {
         for (int i = 0; i < fields.size(); ++i)
             values[i] = fields.at(i) >= 0 ? records.asString(fields.at(i)) : QString();
-        measurer.add(composeBlock(values));
+        measurer.add(composeBlock(values), order++);
     }
     return measurer.result();
 }

@@ -191,6 +191,22 @@ private slots:
         QCOMPARE(job.tallestBlock, QStringList({"Cy Cole", "2 Elm St", "Xenia , OH 45385"}));
     }
 
+    // Records stored in another order than the view's: ties go to the first record of the view.
+    void tiesGoToTheFirstRecordOfTheView() {
+        kstest::ContactTable table;
+        Cursor& c = table.cursor();
+        addAddresses(c,
+                     {{"Zed", "Zulu", "2 Main Street, Apartment 1000", "Floor 2", "Xenia", "OH", "1", ""},
+                      {"Abe", "Alpha", "1 Main Street, Apartment 1000", "Floor 1", "Xenia", "OH", "1", ""}});
+        c.setIndexFieldNames(Contact::RowKeyFields);
+        const QFont font = fontOf(12).font;
+        const MeasuredJob job = EnvelopeMeasure::measureJob(c, font, 96);
+        QCOMPARE(job.tallestBlock.first(), QStringLiteral("Abe Alpha"));
+        const PixelTextMetrics metrics(font, 96);
+        if (metrics.width(QStringLiteral("1")) == metrics.width(QStringLiteral("2")))
+            QCOMPARE(job.widestLine, QStringLiteral("1 Main Street, Apartment 1000"));
+    }
+
     void blocksPlacedByTheRulesAndConvertedToMillimetres() {
         EnvelopeReport report;
         EnvelopeLook look = number10Look();
