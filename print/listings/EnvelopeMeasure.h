@@ -36,9 +36,9 @@ private:
 
 namespace EnvelopeMeasure {
 
-// Walks the records (under the dataset's filter) and composes their recipient lines; reads only
-// the address fields, a batch of rows at a time when the dataset is a table cursor. Each distinct
-// line is measured once. The dataset's current record is left where it was when it is a cursor.
+// Walks the records (under the dataset's filter) and composes their recipient lines; a table
+// cursor is read with one scan of its table and does not move, any other dataset is walked from
+// its first record. Each distinct line that may be the widest is measured once.
 MeasuredJob measureJob(Dataset& records, const QFont& font, int ppi);
 // The same over blocks already composed (each block's lines, blank ones included).
 MeasuredJob measureBlocks(const QVector<QStringList>& blocks, const QFont& font, int ppi);
