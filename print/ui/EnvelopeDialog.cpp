@@ -127,7 +127,10 @@ QWidget* EnvelopeDialog::buildSettingsColumn() {
     form->addRow(QStringLiteral("Printer Name"), m_printer);
     form->addRow(QStringLiteral("Paper Size"), m_paper);
     form->addRow(QStringLiteral("Height (in.)"), sizes);
-    form->addRow(QString(), calibrate);
+    auto* calibrateRow = new QHBoxLayout;
+    calibrateRow->addWidget(calibrate);
+    calibrateRow->addStretch();
+    form->addRow(QString(), calibrateRow);
     layout->addWidget(paperGroup);
 
     auto* returnGroup = new QGroupBox(QStringLiteral("Return Address"), column);

@@ -23,12 +23,13 @@ namespace ks {
 PrintCommands::PrintCommands(ContactStore& data, ViewHost& view, JobFrame& frame, QWidget* parent)
     : m_data(data), m_view(view), m_frame(frame), m_parent(parent) {}
 
-void PrintCommands::preview(PrintJob job) {
+void PrintCommands::preview(PrintJob job, bool calibrated) {
     if (m_previewer) {
         m_previewer(std::move(job));
         return;
     }
     ReportPreviewDialog dialog(std::move(job), m_parent);
+    dialog.setPrinterCalibration(calibrated);
     dialog.exec();
 }
 
@@ -128,7 +129,7 @@ bool PrintCommands::printLabelStyle(const QString& style) {
     }
     job.title = style;
     job.source = LabelStyles::source(*m_data.contacts());
-    preview(std::move(job));
+    preview(std::move(job), true);
     return true;
 }
 

@@ -58,7 +58,8 @@ public:
 
 private:
     void runInFrame(bool markSelection, const QString& order, const std::function<void()>& job);
-    void preview(PrintJob job);
+    // `calibrated`: printed pages are moved by the printer's calibration offsets (label sheets).
+    void preview(PrintJob job, bool calibrated = false);
     void runEnvelopeDialog(bool searchMatches);
     // Runs the job, then the undo, also when the job throws (the job's error is the one passed on).
     static void runThenUndo(const std::function<void()>& job, const std::function<void()>& undo);

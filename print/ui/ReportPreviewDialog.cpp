@@ -4,6 +4,7 @@
 #include "common/Prompt.h"
 #include "print/engine/ReportLayouter.h"
 #include "print/engine/ReportPainter.h"
+#include "print/listings/PrinterOffsets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -259,6 +260,8 @@ bool ReportPreviewDialog::printTo(QPrinter& printer) {
     bool ok = painter.begin(&printer);
     if (ok) {
         ReportPainter pages(doc);
+        if (m_calibrated)
+            pages.setOffset(PrinterOffsets::correction(printer.printerName()));
         for (int p = from; p <= to && ok; ++p) {
             if (p > from)
                 ok = printer.newPage();
