@@ -5,8 +5,11 @@
 #include "print/engine/ReportLayouter.h"
 #include "print/engine/ReportPainter.h"
 #include "print/listings/AddressCardListing.h"
+#include "print/listings/EnvelopeReport.h"
+#include "print/listings/EnvelopeSettings.h"
 #include "print/listings/LabelStyles.h"
 #include "print/listings/ListingReports.h"
+#include "print/listings/PrinterOffsets.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
@@ -37,15 +40,94 @@ void sendToPrinter(const QString& pdf, const QString& printer, const QString& ti
                             .arg(printer, QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
 }
 
+// Narrows the cursor to one category, or to the contacts marked as selected.
+void applyJobFilter(const ToolArgs& args, Cursor& cursor) {
+    if (args.has(QStringLiteral("category"))) {
+        const QString category = args.value(QStringLiteral("category"));
+        if (!cursor.table()->distinctValues(Contact::Category).contains(category))
+            throw ToolError(
+                ExitStatus::Failed,
+                QStringLiteral("There is no category \"%1\" in the contact table.").arg(category));
+        cursor.setFilter(Filter::equals(Contact::Category, category));
+        cursor.setFiltered(true);
+    } else if (args.has(QStringLiteral("selected"))) {
+        cursor.setFilter(Filter::equals(Contact::RealPrint, true));
+        cursor.setFiltered(true);
+    }
+}
+
+void writeAndPrint(const ReportDocument& doc, const QString& pdf, const QString& printer,
+                   const QString& title, QPointF offsetMm) {
+    QTemporaryDir spool;
+    const QString file = pdf.isEmpty() ? spool.filePath(QStringLiteral("kestrum.pdf")) : pdf;
+    QString error;
+    if (!writeReportPdf(doc, file, title, &error, offsetMm))
+        throw ToolError(ExitStatus::Failed, error);
+    if (!printer.isEmpty())
+        sendToPrinter(file, printer, title);
+}
+
+QString destination(const QString& pdf, const QString& printer) {
+    return pdf.isEmpty() ? QStringLiteral("the printer ") + printer : QDir::toNativeSeparators(pdf);
+}
+
+// One envelope per contact with the envelope dialog's stored paper size, fonts and return
+// address; the blocks where the dialog puts them before any nudge.
+void runEnvelopes(const ToolArgs& args, const QString& pdf, const QString& printer) {
+    const EnvelopeSettings settings = EnvelopeSettings::load();
+    EnvelopeLook look;
+    look.size.widthIn = inchesFromText(settings.widthText);
+    look.size.heightIn = inchesFromText(settings.heightText);
+    look.size.bandHeightIn = look.size.heightIn - 0.01;
+    look.recipientFont = settings.recipientFont;
+    look.returnFont = settings.returnFont;
+    look.returnAddress = settings.returnAddress;
+    EnvelopeReport report;
+    QString error;
+    if (!report.loadLayout(&error))
+        throw ToolError(ExitStatus::Failed, error);
+    report.setLook(look);
+
+    Connection connection(args.directory);
+    requireContactTable(connection, args.directory);
+    Cursor cursor(connection, Contact::TableFile);
+    cursor.open();
+    cursor.setIndexFieldNames(Contact::RowKeyFields);
+    applyJobFilter(args, cursor);
+    if (cursor.recordCount() == 0)
+        throw ToolError(ExitStatus::Failed, QStringLiteral("There is no contact to print an envelope for."));
+    report.setMeasuredJob(EnvelopeMeasure::measureJob(cursor, look.recipientFont.font, look.size.ppi));
+    if (!report.place(EnvelopePlacement::RefreshTarget::Both, false))
+        throw ToolError(
+            ExitStatus::Failed,
+            EnvelopePlacement::NoFitMessage +
+                QStringLiteral(" (envelope %1 x %2 in)").arg(settings.widthText, settings.heightText));
+    PrintJob job = report.job(cursor);
+    cursor.disableControls();
+    const ReportDocument doc = ReportLayouter::layoutAll(job.layout, *job.source);
+    cursor.enableControls();
+    writeAndPrint(doc, pdf, printer, job.title,
+                  printer.isEmpty() ? QPointF() : PrinterOffsets::correction(printer));
+    QTextStream(stdout) << QStringLiteral("Printed %1 envelope(s) to %2.\n")
+                               .arg(doc.pageCount())
+                               .arg(destination(pdf, printer));
+}
+
 void runPrint(const ToolArgs& args) {
     const bool labels = args.has(QStringLiteral("labels"));
-    if (labels == args.has(QStringLiteral("report")))
-        throw ToolError(ExitStatus::Usage, QStringLiteral("print: give either --report or --labels."));
+    const bool envelopes = args.has(QStringLiteral("envelopes"));
+    if (int(labels) + int(envelopes) + int(args.has(QStringLiteral("report"))) != 1)
+        throw ToolError(ExitStatus::Usage,
+                        QStringLiteral("print: give one of --report, --labels or --envelopes."));
     const QString pdf = args.value(QStringLiteral("pdf"));
     const QString printer = args.value(QStringLiteral("printer"));
     if (pdf.isEmpty() == printer.isEmpty())
         throw ToolError(ExitStatus::Usage,
                         QStringLiteral("print: give either --pdf FILE or --printer NAME."));
+    if (args.has(QStringLiteral("category")) && args.has(QStringLiteral("selected")))
+        throw ToolError(ExitStatus::Usage, QStringLiteral("print: give --category or --selected, not both."));
+    if (envelopes)
+        return runEnvelopes(args, pdf, printer);
 
     Listing listing = Listing::Addresses;
     ReportLayout layout;
@@ -76,15 +158,7 @@ void runPrint(const ToolArgs& args) {
     cursor.open();
     const QString order = labels ? QString() : ListingReports::orderFields(listing);
     cursor.setIndexFieldNames(order.isEmpty() ? Contact::RowKeyFields : order);
-    if (args.has(QStringLiteral("category"))) {
-        const QString category = args.value(QStringLiteral("category"));
-        if (!cursor.table()->distinctValues(Contact::Category).contains(category))
-            throw ToolError(
-                ExitStatus::Failed,
-                QStringLiteral("There is no category \"%1\" in the contact table.").arg(category));
-        cursor.setFilter(Filter::equals(Contact::Category, category));
-        cursor.setFiltered(true);
-    }
+    applyJobFilter(args, cursor);
     std::unique_ptr<ReportSource> source;
     if (labels)
         source = LabelStyles::source(cursor);
@@ -94,39 +168,43 @@ void runPrint(const ToolArgs& args) {
         source = std::make_unique<DatasetReportSource>(cursor);
     const ReportDocument doc = ReportLayouter::layoutAll(layout, *source);
 
-    QTemporaryDir spool;
-    const QString file = pdf.isEmpty() ? spool.filePath(QStringLiteral("kestrum.pdf")) : pdf;
-    if (!writeReportPdf(doc, file, what, &error))
-        throw ToolError(ExitStatus::Failed, error);
-    if (!printer.isEmpty())
-        sendToPrinter(file, printer, what);
+    // Label sheets go through the printer's calibration; listings print as they are.
+    writeAndPrint(doc, pdf, printer, what,
+                  labels && !printer.isEmpty() ? PrinterOffsets::correction(printer) : QPointF());
     QTextStream(stdout) << QStringLiteral("Printed %1 contact(s) on %2 page(s) to %3.\n")
                                .arg(cursor.recordCount())
                                .arg(doc.pageCount())
-                               .arg(pdf.isEmpty() ? QStringLiteral("the printer ") + printer
-                                                  : QDir::toNativeSeparators(pdf));
+                               .arg(destination(pdf, printer));
 }
 
 ToolCommand printCommand() {
     ToolCommand c;
     c.name = QStringLiteral("print");
-    c.summary = QStringLiteral("Prints an address listing or a sheet of labels to a PDF file or a printer.");
+    c.summary = QStringLiteral(
+        "Prints an address listing, a sheet of labels or envelopes to a PDF file or a printer.");
     c.options = {
         {QStringLiteral("report"), QStringLiteral("REPORT"),
          QStringLiteral("a listing: addresses, address-listing, condensed or notes")},
         {QStringLiteral("labels"), QStringLiteral("STYLE"),
          QStringLiteral("a label style of Templates/Labels (its file name without .rtm)")},
+        {QStringLiteral("envelopes"), QString(),
+         QStringLiteral("one envelope per contact, with the envelope dialog's stored size, fonts and return "
+                        "address")},
         {QStringLiteral("pdf"), QStringLiteral("FILE"),
          QStringLiteral("the PDF file to write (created or replaced)")},
         {QStringLiteral("printer"), QStringLiteral("NAME"),
          QStringLiteral("a CUPS printer to send the pages to")},
         {QStringLiteral("category"), QStringLiteral("NAME"),
          QStringLiteral("only the contacts of this category")},
+        {QStringLiteral("selected"), QString(), QStringLiteral("only the contacts marked as selected")},
     };
     c.notes = {
-        QStringLiteral("Give --report or --labels, and --pdf or --printer. The pages are those the preview"),
+        QStringLiteral("Give --report, --labels or --envelopes, and --pdf or --printer. The pages are those "
+                       "the preview"),
         QStringLiteral("shows; listings by category print in category order, the others and labels in the"),
-        QStringLiteral("order of last name, first name and home phone."),
+        QStringLiteral(
+            "order of last name, first name and home phone. Labels and envelopes sent to a printer are"),
+        QStringLiteral("moved by the offset calibrated for it."),
         QStringLiteral("Prints one line: how many contacts on how many pages, and where to.")};
     c.run = runPrint;
     return c;

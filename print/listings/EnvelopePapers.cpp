@@ -10,35 +10,47 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 
-EnvelopePaper paperOf(QPageSize::PageSizeId id) {
-    const QPageSize size(id);
-    return {size.name(), size.size(QPageSize::Millimeter), id};
+// The envelope sizes at their exact figures (Qt's own table rounds #10 to 4.12 in).
+struct KnownEnvelope {
+    QPageSize::PageSizeId id;
+    double width, height; // portrait, mm
+};
+constexpr double kIn = kMmPerInch;
+constexpr KnownEnvelope kEnvelopes[] = {
+    {QPageSize::Comm10E, 4.125 * kIn, 9.5 * kIn},
+    {QPageSize::Envelope9, 3.875 * kIn, 8.875 * kIn},
+    {QPageSize::EnvelopeMonarch, 3.875 * kIn, 7.5 * kIn},
+    {QPageSize::EnvelopeDL, 110, 220},
+    {QPageSize::EnvelopeC4, 229, 324},
+    {QPageSize::EnvelopeC5, 162, 229},
+    {QPageSize::EnvelopeC6, 114, 162},
+    {QPageSize::EnvelopeB5, 176, 250},
+};
+
+QSizeF knownSize(QPageSize::PageSizeId id, const QSizeF& otherwise) {
+    for (const KnownEnvelope& e : kEnvelopes)
+        if (e.id == id)
+            return QSizeF(e.width, e.height);
+    return otherwise;
 }
 
 bool sameSize(const QSizeF& a, const QSizeF& b) {
     return qAbs(a.width() - b.width()) < 1 && qAbs(a.height() - b.height()) < 1;
 }
 
-// Sizes defined in inches (#10: 4.125 x 9.5) keep their exact figures; millimetre sizes are
-// converted to 1/10000 in.
+// Inches to 1/10000 in: #10 stays 4.125 x 9.5, DL shows 4.3307 x 8.6614.
 QSizeF inchesOf(const EnvelopePaper& paper) {
-    if (paper.id != QPageSize::Custom) {
-        const QPageSize size(paper.id);
-        if (size.definitionUnits() == QPageSize::Inch)
-            return size.definitionSize();
-    }
-    const auto in = [](double mm) { return qRound(mm / kMmPerInch * 10000) / 10000.0; };
-    return QSizeF(in(paper.sizeMm.width()), in(paper.sizeMm.height()));
+    const QSizeF mm = knownSize(paper.id, paper.sizeMm);
+    const auto in = [](double v) { return qRound(v / kMmPerInch * 10000) / 10000.0; };
+    return QSizeF(in(mm.width()), in(mm.height()));
 }
 
 } // namespace
 
 QVector<EnvelopePaper> builtIn() {
     QVector<EnvelopePaper> papers;
-    for (const auto id :
-         {QPageSize::Comm10E, QPageSize::Envelope9, QPageSize::EnvelopeMonarch, QPageSize::EnvelopeDL,
-          QPageSize::EnvelopeC4, QPageSize::EnvelopeC5, QPageSize::EnvelopeC6, QPageSize::EnvelopeB5})
-        papers << paperOf(id);
+    for (const KnownEnvelope& e : kEnvelopes)
+        papers << EnvelopePaper{QPageSize::name(e.id), QSizeF(e.width, e.height), e.id};
     papers << EnvelopePaper{CustomName, QSizeF(), QPageSize::Custom};
     return papers;
 }

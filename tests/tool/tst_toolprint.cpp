@@ -83,6 +83,66 @@ private slots:
             .verifyToolError(1, "CondensedListing.rtm\": it is not JSON");
         QVERIFY(!QFile::exists(path("c.pdf")));
     }
+
+    void printsEnvelopes_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("pageSize");
+        QTest::newRow("all, #10 by default") << QByteArray() << QStringList() << 3 << "684 x 297";
+        QTest::newRow("one category, stored custom size")
+            << QByteArray("[Envelope Settings]\r\nEnvelope Height=3.875\r\nEnvelope Width=7.5\r\n")
+            << QStringList{"--category", "Work"} << 2 << "540 x 279";
+    }
+    void printsEnvelopes() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, args);
+        QFETCH(int, pages);
+        QFETCH(QString, pageSize);
+        writeBookFile("KESTRUM.INI", ini);
+        writeBookFile("rtnAddr.txt", "Kestrum Sender\r\n9 Return Road\r\n");
+        writeBookFile("RecipientFont.dat", "damaged");
+        const QString pdf = path(QStringLiteral("envelopes-%1.pdf").arg(pages));
+        const ProcessResult r = tool(QStringList{"print", "--envelopes", "--pdf", pdf} + args);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QStringLiteral("Printed %1 envelope(s) to %2.\n").arg(pages).arg(pdf));
+        const QString text = pdfText(pdf);
+        QCOMPARE(text.count(QLatin1Char('\f')), pages);
+        for (const char* t :
+             {"Kestrum Sender", "9 Return Road", "Eva Berg Nordwind Ltd", "Gus Young", "Anchorage ,"})
+            QVERIFY2(text.contains(QString::fromUtf8(t)),
+                     qPrintable(QString::fromUtf8(t) + QStringLiteral(" not in:\n") + text));
+        QCOMPARE(text.contains(QStringLiteral("Ed Adams")), pages == 3);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY(
+            QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("%1 pts").arg(pageSize)));
+    }
+
+    void refusesEnvelopesThatCannotPrint() {
+        writeBookFile("KESTRUM.INI", "[Envelope Settings]\r\nEnvelope Height=abc\r\n");
+        tool({"print", "--envelopes", "--pdf", path("e.pdf")})
+            .verifyToolError(
+                1, "The address cannot fit the envelope given the envelope dimensions and font selected.");
+        QVERIFY(!QFile::exists(path("e.pdf")));
+        writeBookFile("KESTRUM.INI", "");
+        tool({"print", "--envelopes", "--selected", "--pdf", path("e.pdf")})
+            .verifyToolError(1, "There is no contact to print an envelope for.");
+        tool({"print", "--envelopes", "--labels", "x", "--pdf", path("e.pdf")})
+            .verifyToolError(2, "give one of --report, --labels or --envelopes");
+        tool({"print", "--envelopes", "--selected", "--category", "Work", "--pdf", path("e.pdf")})
+            .verifyToolError(2, "--category or --selected, not both");
+        QFile::remove(path("book/Templates/Envelopes/Envelope.rtm"));
+        tool({"print", "--envelopes", "--pdf", path("e.pdf")}).verifyToolError(1, "Envelope.rtm");
+    }
+
+private:
+    void writeBookFile(const char* name, const QByteArray& bytes) const {
+        QFile f(path(QStringLiteral("book/") + QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestToolPrint)
