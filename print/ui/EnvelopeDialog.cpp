@@ -90,11 +90,7 @@ EnvelopeDialog::EnvelopeDialog(EnvelopeDialogController& controller, QWidget* pa
 
 EnvelopeDialog::~EnvelopeDialog() = default;
 
-QWidget* EnvelopeDialog::buildSettingsColumn() {
-    auto* column = new QWidget(this);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-
+QGroupBox* EnvelopeDialog::buildPaperGroup(QWidget* column) {
     auto* paperGroup = new QGroupBox(QStringLiteral("Envelope"), column);
     auto* form = new QFormLayout(paperGroup);
     m_printer = new QComboBox(paperGroup);
@@ -131,17 +127,10 @@ QWidget* EnvelopeDialog::buildSettingsColumn() {
     calibrateRow->addWidget(calibrate);
     calibrateRow->addStretch();
     form->addRow(QString(), calibrateRow);
-    layout->addWidget(paperGroup);
+    return paperGroup;
+}
 
-    auto* returnGroup = new QGroupBox(QStringLiteral("Return Address"), column);
-    auto* returnLayout = new QVBoxLayout(returnGroup);
-    m_returnAddress = new QPlainTextEdit(returnGroup);
-    m_returnAddress->setObjectName(QStringLiteral("memReturnAddress"));
-    m_returnAddress->setTabChangesFocus(true);
-    m_returnAddress->setFixedHeight(m_returnAddress->fontMetrics().lineSpacing() * 5 + 12);
-    returnLayout->addWidget(m_returnAddress);
-    layout->addWidget(returnGroup);
-
+QLayout* EnvelopeDialog::buildFontRows(QWidget* column) {
     auto* fonts = new QGridLayout;
     auto* returnFont = pushButton(column, "btnReturnAddrFont", QStringLiteral("&Return Address Font"));
     auto* recipientFont =
@@ -160,9 +149,27 @@ QWidget* EnvelopeDialog::buildSettingsColumn() {
     fonts->addWidget(recipientFont, 1, 0);
     fonts->addWidget(m_recipientSample, 1, 1);
     fonts->setColumnStretch(2, 1);
-    layout->addLayout(fonts);
     connect(returnFont, &QPushButton::clicked, this, [this] { chooseFont(false); });
     connect(recipientFont, &QPushButton::clicked, this, [this] { chooseFont(true); });
+    return fonts;
+}
+
+QWidget* EnvelopeDialog::buildSettingsColumn() {
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildPaperGroup(column));
+
+    auto* returnGroup = new QGroupBox(QStringLiteral("Return Address"), column);
+    auto* returnLayout = new QVBoxLayout(returnGroup);
+    m_returnAddress = new QPlainTextEdit(returnGroup);
+    m_returnAddress->setObjectName(QStringLiteral("memReturnAddress"));
+    m_returnAddress->setTabChangesFocus(true);
+    m_returnAddress->setFixedHeight(m_returnAddress->fontMetrics().lineSpacing() * 5 + 12);
+    returnLayout->addWidget(m_returnAddress);
+    layout->addWidget(returnGroup);
+
+    layout->addLayout(buildFontRows(column));
 
     m_scopeGroup = new QGroupBox(QStringLiteral("What to Print"), column);
     m_scopeGroup->setObjectName(QStringLiteral("RadioGroup1"));
@@ -298,7 +305,8 @@ int EnvelopeDialog::run() {
     const bool search = m_controller.searchMatches();
     m_scopeGroup->setVisible(!search);
     m_searchLabel->setVisible(search);
-    m_controller.open();
+    if (!m_controller.open())
+        return QDialog::Rejected; // the reason has been shown
     showState();
     const int result = exec();
     finish();

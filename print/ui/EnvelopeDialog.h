@@ -10,6 +10,7 @@ class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -43,6 +44,8 @@ protected:
 
 private:
     QWidget* buildSettingsColumn();
+    QGroupBox* buildPaperGroup(QWidget* column);
+    QLayout* buildFontRows(QWidget* column);
     QWidget* buildPreviewColumn();
     QGroupBox* buildNudgeGroup(const QString& title, const char* prefix, int first);
     void connectControls();

@@ -155,14 +155,33 @@ private slots:
         QCOMPARE(env->envelopeInches(), QSizeF(9.5, 5));
     }
 
-    void aFontTooLargeBringsTheLastOneBack() {
+    void blocksTooLargeBringTheLastSettingsBack() {
         QVERIFY(env->open());
+        env->setReturnAddress(QStringLiteral("Jo Sender"));
         const QFont before = env->recipientFont();
         QFont huge = before;
-        huge.setPointSize(200);
+        huge.setPointSize(72);
         env->setRecipientFont(huge);
-        QCOMPARE(prompt->messages.size(), 1);
         QCOMPARE(env->recipientFont(), before);
+        QStringList lines;
+        for (int i = 0; i < 40; ++i)
+            lines << QStringLiteral("Line %1").arg(i);
+        env->setReturnAddress(lines.join('\n'));
+        QCOMPARE(env->returnAddress(), QStringLiteral("Jo Sender"));
+        QCOMPARE(prompt->messages, QStringList(2, EnvelopePlacement::NoFitMessage));
+    }
+
+    void aBrokenLayoutIsReported() {
+        const QString file = QDir(storeDir()).filePath(QStringLiteral("Templates/Envelopes/Envelope.rtm"));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[]");
+        f.close();
+        QVERIFY(!env->open());
+        QCOMPARE(prompt->messages.size(), 1);
+        QVERIFY2(prompt->messages.first().contains(QStringLiteral("Envelope.rtm")),
+                 qPrintable(prompt->messages.first()));
     }
 
     void holdingAnArrowSpeedsUp() {
