@@ -6,6 +6,7 @@
 #include "print/listings/PrinterOffsets.h"
 #include "print/ui/EnvelopeDialogController.h"
 #include "print/ui/EnvelopePrinterList.h"
+#include "print/ui/ReportPreviewDialog.h"
 #include "store/engine/Cursor.h"
 
 #include <QDir>
@@ -98,13 +99,7 @@ bool EnvelopePrinting::output(const QString& printerName, const QString& title, 
         ok = paint(painter, printer);
         ok = painter.end() && ok;
     }
-    if (!ok || printer.printerState() == QPrinter::Error) {
-        const QString where =
-            printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-        Prompt::current().error(QStringLiteral("The pages could not be printed on \"%1\".").arg(where));
-        return false;
-    }
-    return true;
+    return ReportPreviewDialog::checkPrinted(printer, ok);
 }
 
 // The whole file or none: written under a temporary name and renamed at the end.

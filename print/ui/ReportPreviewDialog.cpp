@@ -269,7 +269,11 @@ bool ReportPreviewDialog::printTo(QPrinter& printer) {
         }
         ok = painter.end() && ok;
     }
-    if (!ok || printer.printerState() == QPrinter::Error) {
+    return checkPrinted(printer, ok);
+}
+
+bool ReportPreviewDialog::checkPrinted(const QPrinter& printer, bool painted) {
+    if (!painted || printer.printerState() == QPrinter::Error) {
         const QString where =
             printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
         Prompt::current().error(QStringLiteral("The pages could not be printed on \"%1\".").arg(where));

@@ -38,6 +38,8 @@ public:
     bool saveAsPdf(const QString& fileName);
     // Prints the pages on a printer set up by the caller (the print dialog's choice).
     bool printTo(QPrinter& printer);
+    // After painting on a printer: false after showing that the pages could not be printed.
+    static bool checkPrinted(const QPrinter& printer, bool painted);
     // Label sheets are moved by the printer's calibration offsets when printed (not in the preview).
     void setPrinterCalibration(bool on) { m_calibrated = on; }
 
