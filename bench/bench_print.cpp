@@ -1,13 +1,15 @@
 // Printing figures on generated contacts: the condensed listing and a 30-per-sheet label sheet to
 // PDF through the report engine, beside a bare program drawing the same texts at the same places
 // with QPainter on a QPdfWriter; the preview's first page; and LibreOffice turning the same
-// contacts' CSV into a PDF.
+// contacts' CSV into a PDF; the envelope dialog opening on every contact, one nudge redrawn, and
+// envelopes to PDF beside a bare program drawing their two texts.
 #include "bench/BenchUtil.h"
 #include "bench/ContactGenerator.h"
 #include "common/Paths.h"
 #include "print/engine/ReportLayouter.h"
 #include "print/engine/ReportPainter.h"
 #include "print/listings/AddressBlock.h"
+#include "print/listings/EnvelopeReport.h"
 #include "print/listings/LabelStyles.h"
 #include "print/listings/ListingReports.h"
 #include "store/ContactSchema.h"
@@ -82,6 +84,98 @@ double enginePdf(const QString& file, const ReportLayout& layout, ReportSource& 
 
 QFont fontOf(const ReportElement& e) {
     return toQFont(e.font);
+}
+
+EnvelopeLook envelopeLook() {
+    EnvelopeLook look;
+    look.returnAddress = {QStringLiteral("Kestrum Sender"), QStringLiteral("9 Return Road"),
+                          QStringLiteral("Dayton, OH 45402")};
+    return look;
+}
+
+// The envelope dialog opening on every contact: the job measured, both blocks placed, the first
+// envelope drawn at 50 %; then one nudge step redrawn.
+void envelopeDialogFigures(Cursor& c) {
+    EnvelopeReport envelope;
+    QString error;
+    if (!envelope.loadLayout(&error))
+        qFatal("%s", qPrintable(error));
+    envelope.setLook(envelopeLook());
+    QElapsedTimer t;
+    t.start();
+    envelope.setMeasuredJob(EnvelopeMeasure::measureJob(c, envelope.look().recipientFont.font, 96));
+    if (!envelope.place(EnvelopePlacement::RefreshTarget::Both, false))
+        qFatal("the envelope does not fit");
+    QImage first = envelope.previewImage(EnvelopeRecords::recipientLinesAt(c, 0), 0.5, 96);
+    report(QStringLiteral("envelope_first_page"), t.elapsed() / 1000.0, QStringLiteral("s"));
+    EnvelopePlacement::EnvelopeOffsets offsets;
+    int repetition = 0;
+    const double nudge = medianSeconds(21, [&] {
+        EnvelopePlacement::applyNudge(offsets, EnvelopePlacement::NudgeButton::RecipientRight, repetition++);
+        envelope.setOffsets(offsets);
+        envelope.place(EnvelopePlacement::RefreshTarget::Recipient, true);
+        first = envelope.previewImage(EnvelopeRecords::recipientLinesAt(c, c.viewCount() / 2), 0.5, 96);
+    });
+    report(QStringLiteral("envelope_nudge_repaint"), nudge * 1000, QStringLiteral("ms"));
+}
+
+// The peer: each envelope's two texts drawn at the blocks' places, one page each.
+void bareEnvelopesPdf(const QString& file, const EnvelopeReport& envelope, Cursor& c) {
+    const ReportLayout layout = envelope.layout();
+    QPdfWriter writer(file);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(layout.pageSize(), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    const double scale = writer.logicalDpiX() / 96.0;
+    const auto toDevice = [scale](const QRect& r) {
+        return QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
+    };
+    const QString sender = envelope.look().returnAddress.join(QLatin1Char('\n'));
+    QHash<QString, int> fields;
+    for (const QString& f : Contact::scanFieldNames())
+        fields.insert(f, c.fieldIndex(f));
+    c.disableControls();
+    bool firstPage = true;
+    for (c.first(); !c.eof(); c.next()) {
+        if (!firstPage)
+            writer.newPage();
+        firstPage = false;
+        painter.setFont(envelope.look().returnFont.font);
+        painter.drawText(toDevice(envelope.returnRect()), Qt::AlignLeft | Qt::AlignTop, sender);
+        painter.setFont(envelope.look().recipientFont.font);
+        const QString lines = addressBlock([&](const QString& f) {
+                                  return c.asString(fields.value(f));
+                              }).join(QLatin1Char('\n'));
+        painter.drawText(toDevice(envelope.recipientRect()), Qt::AlignLeft | Qt::AlignTop, lines);
+    }
+    c.enableControls();
+}
+
+void envelopesPdfFigures(const QString& dir, int count) {
+    ContactGenerator::fillTable(dir, count);
+    Connection conn(dir);
+    Cursor c(conn, Contact::TableFile);
+    c.open();
+    c.setIndexFieldNames(Contact::RowKeyFields);
+    EnvelopeReport envelope;
+    QString error;
+    if (!envelope.loadLayout(&error))
+        qFatal("%s", qPrintable(error));
+    envelope.setLook(envelopeLook());
+    envelope.setMeasuredJob(EnvelopeMeasure::measureJob(c, envelope.look().recipientFont.font, 96));
+    if (!envelope.place(EnvelopePlacement::RefreshTarget::Both, false))
+        qFatal("the envelope does not fit");
+    const double ours = medianSeconds(3, [&] {
+        PrintJob job = envelope.job(c);
+        enginePdf(QDir(dir).filePath(QStringLiteral("envelopes.pdf")), job.layout, *job.source, c);
+    });
+    const double peer = medianSeconds(
+        3, [&] { bareEnvelopesPdf(QDir(dir).filePath(QStringLiteral("bare.pdf")), envelope, c); });
+    const QString n = QString::number(count);
+    report(QStringLiteral("envelopes_pdf_") + n, ours, QStringLiteral("s"));
+    report(QStringLiteral("bare_qpainter_envelopes_pdf_") + n, peer, QStringLiteral("s"));
+    reportRatio(QStringLiteral("envelopes_pdf_") + n + QStringLiteral("_vs_bare_qpainter"), ours, peer);
 }
 
 } // namespace
@@ -171,6 +265,11 @@ int main(int argc, char** argv) {
     report(QStringLiteral("labels_30_per_sheet_pdf"), oursLabels, QStringLiteral("s"));
     report(QStringLiteral("bare_qpainter_labels_pdf"), peerLabels, QStringLiteral("s"));
     reportRatio(QStringLiteral("labels_pdf_vs_bare_qpainter"), oursLabels, peerLabels);
+
+    envelopeDialogFigures(c);
+    QTemporaryDir envelopeDir;
+    setProgramDirectory(envelopeDir.path());
+    envelopesPdfFigures(envelopeDir.path(), qMin(n, 10000));
 
     // 10,000 contacts: the condensed listing against LibreOffice converting their CSV to PDF.
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));

@@ -5,6 +5,7 @@
 #include "print/engine/ReportLayouter.h"
 #include "print/engine/ReportPainter.h"
 #include "print/listings/AddressCardListing.h"
+#include "print/listings/EnvelopePapers.h"
 #include "print/listings/EnvelopeReport.h"
 #include "print/listings/EnvelopeSettings.h"
 #include "print/listings/LabelStyles.h"
@@ -75,13 +76,12 @@ QString destination(const QString& pdf, const QString& printer) {
 // address; the blocks where the dialog puts them before any nudge.
 void runEnvelopes(const ToolArgs& args, const QString& pdf, const QString& printer) {
     const EnvelopeSettings settings = EnvelopeSettings::load();
-    EnvelopeLook look;
-    look.size.widthIn = inchesFromText(settings.widthText);
-    look.size.heightIn = inchesFromText(settings.heightText);
-    look.size.bandHeightIn = look.size.heightIn - 0.01;
-    look.recipientFont = settings.recipientFont;
-    look.returnFont = settings.returnFont;
-    look.returnAddress = settings.returnAddress;
+    // The boxes hold the size last applied, whichever printer's paper it came from.
+    const EnvelopeLook look =
+        envelopeLook(settings,
+                     EnvelopePapers::apply({EnvelopePapers::CustomName, QSizeF(), QPageSize::Custom},
+                                           settings.widthText, settings.heightText),
+                     EnvelopePlacement::StandardPpi);
     EnvelopeReport report;
     QString error;
     if (!report.loadLayout(&error))
@@ -199,12 +199,10 @@ ToolCommand printCommand() {
         {QStringLiteral("selected"), QString(), QStringLiteral("only the contacts marked as selected")},
     };
     c.notes = {
-        QStringLiteral("Give --report, --labels or --envelopes, and --pdf or --printer. The pages are those "
-                       "the preview"),
-        QStringLiteral("shows; listings by category print in category order, the others and labels in the"),
-        QStringLiteral(
-            "order of last name, first name and home phone. Labels and envelopes sent to a printer are"),
-        QStringLiteral("moved by the offset calibrated for it."),
+        QStringLiteral("Give --report, --labels or --envelopes, and --pdf or --printer. The pages are"),
+        QStringLiteral("those the preview shows; listings by category print in category order, the others,"),
+        QStringLiteral("labels and envelopes in the order of last name, first name and home phone. Labels"),
+        QStringLiteral("and envelopes sent to a printer are moved by the offset calibrated for it."),
         QStringLiteral("Prints one line: how many contacts on how many pages, and where to.")};
     c.run = runPrint;
     return c;

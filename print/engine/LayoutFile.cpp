@@ -112,6 +112,8 @@ ReportElement parseElement(const QJsonValue& value, const QString& where) {
             throw Bad{QStringLiteral("%1: the font size must be above 0").arg(where)};
         e.font.bold = font.value(QStringLiteral("bold")).toBool();
         e.font.italic = font.value(QStringLiteral("italic")).toBool();
+        e.font.underline = font.value(QStringLiteral("underline")).toBool();
+        e.font.strikeOut = font.value(QStringLiteral("strikeOut")).toBool();
     }
     e.color = color(o.value(QStringLiteral("color")), e.color, where);
     e.fill = color(o.value(QStringLiteral("fill")), QColor(), where);
@@ -202,10 +204,16 @@ QJsonObject elementJson(const ReportElement& e) {
         o.insert(QStringLiteral("field"), e.field);
     if (e.kind == ElementKind::SystemValue)
         o.insert(QStringLiteral("value"), nameOf(kSystemValues, e.systemValue));
-    o.insert(QStringLiteral("font"), QJsonObject{{QStringLiteral("family"), e.font.family},
-                                                 {QStringLiteral("size"), e.font.pointSize},
-                                                 {QStringLiteral("bold"), e.font.bold},
-                                                 {QStringLiteral("italic"), e.font.italic}});
+    QJsonObject font{{QStringLiteral("family"), e.font.family},
+                     {QStringLiteral("size"), e.font.pointSize},
+                     {QStringLiteral("bold"), e.font.bold},
+                     {QStringLiteral("italic"), e.font.italic}};
+    // Written only when set, so the layouts that have none keep their bytes.
+    if (e.font.underline)
+        font.insert(QStringLiteral("underline"), true);
+    if (e.font.strikeOut)
+        font.insert(QStringLiteral("strikeOut"), true);
+    o.insert(QStringLiteral("font"), font);
     o.insert(QStringLiteral("color"), e.color.name());
     if (e.fill.isValid())
         o.insert(QStringLiteral("fill"), e.fill.name());

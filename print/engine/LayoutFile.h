@@ -15,9 +15,9 @@ namespace ks {
 //              {"height": mm, "elements": [{"type": "text" | "field" | "memo" | "line" | "rectangle"
 //               | "picture" | "system", "name", "box": [left, top, width, height], "text", "field",
 //               "value": "printDateTime" | "pageNumber" | "pageOfCount", "font": {"family", "size",
-//               "bold", "italic"}, "color", "fill", "align": "left" | "center" | "right", "autoSize",
-//               "stretch", "wordWrap", "followBand", "edge": "top" | "bottom" | "left" | "right",
-//               "penWidth": points}]}}}
+//               "bold", "italic", "underline", "strikeOut"}, "color", "fill", "align": "left" |
+//               "center" | "right", "autoSize", "stretch", "wordWrap", "followBand", "edge": "top" |
+//               "bottom" | "left" | "right", "penWidth": points}]}}}
 namespace LayoutFile {
 
 // False, with a message naming the file and what is wrong with it, when the file can't be read or

@@ -22,6 +22,8 @@ struct ReportFont {
     double pointSize = 10;
     bool bold = false;
     bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
     bool operator==(const ReportFont&) const = default;
 };
 

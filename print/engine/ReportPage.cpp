@@ -18,6 +18,8 @@ QFont toQFont(const ReportFont& font) {
     f.setPointSizeF(font.pointSize);
     f.setBold(font.bold);
     f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setStrikeOut(font.strikeOut);
     // Widths must not depend on the device's resolution.
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;

@@ -1,6 +1,7 @@
 #include "print/listings/EnvelopeFont.h"
 
 #include "common/AtomicFile.h"
+#include "common/TextCodec.h"
 #include "print/engine/ReportLayout.h"
 
 #include <QDir>
@@ -59,7 +60,7 @@ bool fromText(const QByteArray& text, EnvelopeFont& font) {
         if (line.isEmpty() || line.startsWith('#') || eq <= 0)
             continue;
         const QByteArray key = line.left(eq).trimmed().toLower();
-        const QString value = QString::fromUtf8(line.mid(eq + 1)).trimmed();
+        const QString value = decodeText(line.mid(eq + 1)).trimmed();
         bool ok = false;
         if (key == "face") {
             face = value;

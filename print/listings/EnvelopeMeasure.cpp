@@ -4,6 +4,7 @@
 #include "print/listings/EnvelopePlacement.h"
 #include "store/ContactSchema.h"
 #include "store/engine/Cursor.h"
+#include "store/engine/RecordScan.h"
 #include "store/engine/Table.h"
 
 #include <QFontMetricsF>
@@ -24,9 +25,25 @@ const QStringList& addressFields() {
 
 QStringList composeBlock(const QStringList& values) {
     return addressBlock([&values](const QString& field) {
-        const int i = addressFields().indexOf(field);
-        return i >= 0 && i < values.size() ? values.at(i) : QString();
+        const QStringList& fields = addressFields();
+        for (int i = 0; i < fields.size(); ++i)
+            if (field == fields.at(i))
+                return values.at(i);
+        return QString();
     });
+}
+
+bool isBlank(const QString& line) {
+    for (const QChar c : line)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+// Characters whose advances add up to the line's width up to kerning: no combining marks, no
+// scripts that shape their letters.
+bool isSimple(char16_t c) {
+    return (c >= 0x20 && c < 0x300) || (c >= 0x370 && c < 0x483) || (c >= 0x48A && c < 0x530);
 }
 
 QImage deviceAt(int ppi) {
@@ -37,22 +54,24 @@ QImage deviceAt(int ppi) {
     return image;
 }
 
-// The walk of MeasureJob over composed blocks: each distinct line is measured once.
+// The walk of MeasureJob over composed blocks. Shaping every line of a large job costs seconds, so
+// a line is first estimated from its characters' advances (exact but for kerning, which never
+// changes a line by anything near the margin below); only lines that may be the widest are
+// measured, each distinct one once.
 class JobMeasurer {
 public:
-    JobMeasurer(const QFont& font, int ppi) : m_metrics(font, ppi) {}
+    JobMeasurer(const QFont& font, int ppi) : m_metrics(font, ppi), m_advances(0x530, -1) {}
 
     void add(const QStringList& block) {
-        ++m_job.records;
         int lines = 0;
         for (const QString& line : block) {
-            if (line.trimmed().isEmpty())
+            if (isBlank(line))
                 continue;
             ++lines;
-            const double w = width(line);
-            if (w > m_widest) {
-                m_widest = w;
-                m_job.widestLine = line;
+            const double estimate = this->estimate(line);
+            if (estimate >= threshold(m_maxEstimate)) {
+                m_candidates.push_back({line, estimate});
+                m_maxEstimate = qMax(m_maxEstimate, estimate);
             }
         }
         // Every line of one font is equally high, so the tallest block has the most lines.
@@ -60,14 +79,50 @@ public:
             m_tallest = lines;
             m_job.tallestBlock.clear();
             for (const QString& line : block)
-                if (!line.trimmed().isEmpty())
+                if (!isBlank(line))
                     m_job.tallestBlock << line;
         }
+        ++m_job.records;
     }
-    MeasuredJob result() const { return m_job; }
+
+    MeasuredJob result() {
+        double widest = -1;
+        for (const Candidate& c : std::as_const(m_candidates)) {
+            if (c.estimate < threshold(m_maxEstimate))
+                continue;
+            const double w = exactWidth(c.line);
+            // The first line in the job's order wins a tie, as a walk from the first record finds it.
+            if (w > widest) {
+                widest = w;
+                m_job.widestLine = c.line;
+            }
+        }
+        return m_job;
+    }
 
 private:
-    double width(const QString& line) {
+    struct Candidate {
+        QString line;
+        double estimate;
+    };
+
+    static double threshold(double maxEstimate) { return maxEstimate * 0.85 - 1; }
+
+    double estimate(const QString& line) {
+        double sum = 0;
+        for (const QChar qc : line) {
+            const char16_t c = qc.unicode();
+            if (!isSimple(c))
+                return exactWidth(line);
+            double& advance = m_advances[c];
+            if (advance < 0)
+                advance = m_metrics.width(QString(qc));
+            sum += advance;
+        }
+        return sum;
+    }
+
+    double exactWidth(const QString& line) {
         auto it = m_widths.constFind(line);
         if (it != m_widths.constEnd())
             return *it;
@@ -77,11 +132,20 @@ private:
     }
 
     PixelTextMetrics m_metrics;
+    QVector<double> m_advances; // by character, -1 until measured
     QHash<QString, double> m_widths;
+    QVector<Candidate> m_candidates;
+    double m_maxEstimate = 0;
     MeasuredJob m_job;
-    double m_widest = -1;
     int m_tallest = 0;
 };
+
+// The index the cursor's view is ordered by, as the cursor itself works it out.
+QString viewIndex(const Cursor& cursor) {
+    if (!cursor.indexName().isEmpty() || cursor.indexFieldNames().isEmpty())
+        return cursor.indexName();
+    return cursor.table()->indexForFields(cursor.indexFieldNames().split(QLatin1Char(';')));
+}
 
 } // namespace
 
@@ -115,22 +179,25 @@ MeasuredJob measureBlocks(const QVector<QStringList>& blocks, const QFont& font,
 
 MeasuredJob measureJob(Dataset& records, const QFont& font, int ppi) {
     JobMeasurer measurer(font, ppi);
-    if (auto* cursor = dynamic_cast<Cursor*>(&records); cursor && cursor->table()) {
-        // The view's rows a batch at a time, only the address fields: the cursor doesn't move.
+    QStringList values;
+    for (int i = 0; i < addressFields().size(); ++i)
+        values << QString();
+    auto* cursor = dynamic_cast<Cursor*>(&records);
+    const QString index = cursor && cursor->table() ? viewIndex(*cursor) : QString();
+    if (cursor && cursor->table() && (!index.isEmpty() || cursor->indexFieldNames().isEmpty())) {
+        // One statement over the view, in its order: the cursor doesn't move and no view rows
+        // are looked up one by one.
         QList<int> fields;
         for (const QString& f : addressFields())
             fields << cursor->table()->fieldIndex(f);
-        if (fields.contains(-1))
-            return measurer.result();
-        const int count = cursor->viewCount();
-        constexpr int batch = 4096;
-        for (int start = 0; start < count; start += batch) {
-            QVector<RowId> ids;
-            for (int row = start; row < qMin(count, start + batch); ++row)
-                ids << cursor->rowIdAt(row);
-            for (const QStringList& values : cursor->table()->readTexts(ids, fields))
-                if (!values.isEmpty())
-                    measurer.add(composeBlock(values));
+        const auto scan =
+            cursor->table()->scanRecords(cursor->filtered() ? cursor->filter() : Filter(), index);
+        RowId id = 0;
+        QVector<QVariant> record;
+        while (scan && scan->next(id, record)) {
+            for (int i = 0; i < fields.size(); ++i)
+                values[i] = fields.at(i) >= 0 ? record.value(fields.at(i)).toString() : QString();
+            measurer.add(composeBlock(values));
         }
         return measurer.result();
     }
@@ -138,9 +205,8 @@ MeasuredJob measureJob(Dataset& records, const QFont& font, int ppi) {
     for (const QString& f : addressFields())
         fields << records.fieldIndex(f);
     for (records.first(); !records.eof(); records.next()) {
-        QStringList values;
-        for (int f : fields)
-            values << (f >= 0 ? records.asString(f) : QString());
+        for (int i = 0; i < fields.size(); ++i)
+            values[i] = fields.at(i) >= 0 ? records.asString(fields.at(i)) : QString();
         measurer.add(composeBlock(values));
     }
     return measurer.result();

@@ -4,6 +4,8 @@
 #include "print/engine/ReportLayouter.h"
 #include "print/engine/ReportPainter.h"
 #include "print/listings/AddressBlock.h"
+#include "print/listings/EnvelopePapers.h"
+#include "print/listings/EnvelopeSettings.h"
 #include "print/listings/TemplateFolder.h"
 #include "store/engine/Cursor.h"
 
@@ -25,6 +27,8 @@ ReportFont reportFontOf(const QFont& font) {
     f.pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
     f.bold = font.bold();
     f.italic = font.italic();
+    f.underline = font.underline();
+    f.strikeOut = font.strikeOut();
     return f;
 }
 
@@ -194,6 +198,15 @@ PrintJob EnvelopeReport::job(Dataset& records) const {
     job.layout = layout();
     job.source = std::make_unique<EnvelopeSource>(records);
     return job;
+}
+
+EnvelopeLook envelopeLook(const EnvelopeSettings& settings, const AppliedEnvelopeSize& size, int ppi) {
+    EnvelopeLook look;
+    look.size = {size.widthIn, size.heightIn, size.bandHeightIn, ppi};
+    look.recipientFont = settings.recipientFont;
+    look.returnFont = settings.returnFont;
+    look.returnAddress = settings.returnAddress;
+    return look;
 }
 
 namespace EnvelopeRecords {

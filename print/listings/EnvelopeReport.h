@@ -76,6 +76,12 @@ private:
     QRect m_returnRect;
 };
 
+struct EnvelopeSettings;
+struct AppliedEnvelopeSize;
+
+// The look the stored settings give, on an envelope of the applied size, in pixels of `ppi`.
+EnvelopeLook envelopeLook(const EnvelopeSettings& settings, const AppliedEnvelopeSize& size, int ppi);
+
 namespace EnvelopeRecords {
 inline const QString RecipientMemo = QStringLiteral("ppMemo1");
 inline const QString ReturnMemo = QStringLiteral("ppMemo2");

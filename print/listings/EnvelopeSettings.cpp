@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/IniFile.h"
 #include "common/Paths.h"
+#include "common/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,8 @@ QStringList readReturnAddress(const QString& fileName) {
     // A return address is a few lines; a huge file is not one.
     if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
         return {};
-    QString text = QString::fromUtf8(file.readAll());
+    // An address written by an older release is Windows-1252; ours are UTF-8.
+    QString text = decodeText(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n')))
@@ -35,7 +37,7 @@ QStringList readReturnAddress(const QString& fileName) {
 bool writeReturnAddress(const QString& fileName, const QStringList& lines, QString* error) {
     QByteArray bytes;
     for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
+        bytes += encodeText(line) + "\r\n";
     if (writeFileAtomically(fileName, bytes))
         return true;
     if (error)

@@ -268,6 +268,13 @@ private slots:
         QCOMPARE(s.returnFont, EnvelopeFont::defaultFont());
         QCOMPARE(s.returnAddress.size(), 40);
         QCOMPARE(s.returnAddress.last(), QStringLiteral("line 39"));
+
+        // An older release's address in Windows-1252, lines ended by a lone CR or LF.
+        kstest::writeFile(programFile(QStringLiteral("rtnAddr.txt")), "M\xfc"
+                                                                      "ller GmbH\rHauptstra\xdf"
+                                                                      "e 1\n");
+        QCOMPARE(EnvelopeSettings::load().returnAddress,
+                 QStringList({QStringLiteral("Müller GmbH"), QStringLiteral("Hauptstraße 1")}));
     }
 
     void fontFileText_data() {

@@ -129,6 +129,46 @@ private slots:
         QCOMPARE(size.height(), qCeil(4 * metrics.lineHeight()) + 8);
     }
 
+    // Lines are estimated from their characters before the few widest are measured; whatever the
+    // script or kerning, the pick must be the one measuring every line gives.
+    void widestLineAsMeasuringEveryLine_data() {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("many scripts")
+            << QStringList{"AVAVAVAV", "WAWA To",        "iiii",  "Straße", "Łódź",   "Ωμέγα",     "Привет",
+                           "東京都",   "e\u0301e\u0301", "مرحبا", "     ",  "Yo, Ty", "fi fl ffi", "12345"};
+        QTest::newRow("kerned Latin") << QStringList{"AVAVAV", "VAVAVA", "AWAW", "ToTo", "Yo Ty", "LT",
+                                                     "mm",     "ii",     "WW",   "P.",   "F,",    "r."};
+    }
+    void widestLineAsMeasuringEveryLine() {
+        QFETCH(QStringList, pieces);
+        QVector<QStringList> blocks;
+        quint32 seed = 7;
+        for (int i = 0; i < 300; ++i) {
+            QStringList block;
+            for (int line = 0; line < 4; ++line) {
+                QString text;
+                for (int k = 0; k < 4; ++k) {
+                    seed = seed * 1103515245 + 12345;
+                    text += pieces.at(int((seed >> 16) % pieces.size())) + QLatin1Char(' ');
+                }
+                block << text;
+            }
+            blocks << block;
+        }
+        blocks.insert(150, {QStringLiteral("東京都").repeated(10)}); // wider than any, and no Latin
+        const QFont font = fontOf(11).font;
+        const PixelTextMetrics metrics(font, 96);
+        QString widest;
+        double width = -1;
+        for (const QStringList& block : blocks)
+            for (const QString& line : block)
+                if (!line.trimmed().isEmpty() && metrics.width(line) > width) {
+                    width = metrics.width(line);
+                    widest = line;
+                }
+        QCOMPARE(EnvelopeMeasure::measureBlocks(blocks, font, 96).widestLine, widest);
+    }
+
     // The table walk reads the view without moving the cursor and follows its filter.
     void measureJobOverTheTable() {
         kstest::ContactTable table;
@@ -153,7 +193,10 @@ private slots:
 
     void blocksPlacedByTheRulesAndConvertedToMillimetres() {
         EnvelopeReport report;
-        report.setLook(number10Look());
+        EnvelopeLook look = number10Look();
+        look.recipientFont.font.setUnderline(true);
+        look.recipientFont.color = Qt::darkBlue;
+        report.setLook(look);
         report.setMeasuredJob(EnvelopeMeasure::measureBlocks({addressBlock([](const QString& f) {
                                                                  return f == Contact::LastName
                                                                             ? QStringLiteral("Roe")
@@ -176,6 +219,12 @@ private slots:
         QCOMPARE(memo->box.left(), report.recipientRect().left() * mm);
         QCOMPARE(memo->box.top(), report.recipientRect().top() * mm);
         QCOMPARE(memo->font.pointSize, 12.0);
+        QVERIFY(memo->font.underline && !memo->font.strikeOut);
+        QCOMPARE(memo->color, QColor(Qt::darkBlue));
+        ReportLayout reread;
+        QString reason;
+        QVERIFY2(LayoutFile::parse(LayoutFile::toJson(layout), reread, &reason), qPrintable(reason));
+        QCOMPARE(reread.findElement(QStringLiteral("ppMemo1"))->font, memo->font);
 
         // A quick placement keeps the sizes and moves the block by the nudged offset.
         const QRect full = report.recipientRect();
