@@ -98,15 +98,7 @@ void EnvelopeDialogController::applyEnvelopeSize() {
         m_current.widthText = m_applied.widthText;
         m_current.heightText = m_applied.heightText;
     }
-    EnvelopeLook look;
-    look.size.widthIn = m_applied.widthIn;
-    look.size.heightIn = m_applied.heightIn;
-    look.size.bandHeightIn = m_applied.bandHeightIn;
-    look.size.ppi = m_ppi;
-    look.recipientFont = m_current.recipientFont;
-    look.returnFont = m_current.returnFont;
-    look.returnAddress = m_current.returnAddress;
-    m_report.setLook(look);
+    m_report.setLook(envelopeLook(m_current, m_applied, m_ppi));
 }
 
 void EnvelopeDialogController::choosePrinter(int index) {
