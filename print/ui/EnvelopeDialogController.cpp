@@ -34,6 +34,7 @@ bool EnvelopeDialogController::open() {
     m_held = false;
     m_page = 0;
     m_saveErrorShown = false;
+    m_saved.reset();
     QString error;
     if (!m_report.loadLayout(&error)) {
         Prompt::current().error(error);
@@ -204,8 +205,15 @@ bool EnvelopeDialogController::refresh(Target target, bool quick) {
 }
 
 void EnvelopeDialogController::saveSettings() {
+    // Nudges and page turns refresh often and change nothing that is stored.
+    if (m_saved && *m_saved == m_current)
+        return;
     QString error;
-    if (m_current.save(&error) || m_saveErrorShown)
+    if (m_current.save(&error)) {
+        m_saved = m_current;
+        return;
+    }
+    if (m_saveErrorShown)
         return;
     m_saveErrorShown = true; // once a session: every refresh saves
     Prompt::current().error(error);

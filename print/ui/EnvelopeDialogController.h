@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QStringList>
+#include <optional>
 
 class QPainter;
 
@@ -143,6 +144,7 @@ private:
     QStringList m_printerNames;
     QVector<EnvelopePaper> m_papers;
     EnvelopeSettings m_current;
+    std::optional<EnvelopeSettings> m_saved; // what the files hold, as this dialog last wrote them
     AppliedEnvelopeSize m_applied;
     EnvelopeReport m_report;
     EnvelopePlacement::EnvelopeOffsets m_offsets;
