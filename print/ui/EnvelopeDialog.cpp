@@ -3,7 +3,6 @@
 #include "print/ui/EnvelopePreview.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QEvent>
@@ -392,11 +391,6 @@ void EnvelopeDialog::finish() {
     m_finished = true;
     m_controller.releaseNudge();
     m_controller.close();
-}
-
-void EnvelopeDialog::closeEvent(QCloseEvent* event) {
-    m_controller.releaseNudge();
-    QDialog::closeEvent(event);
 }
 
 void EnvelopeDialog::reject() {

@@ -39,7 +39,6 @@ public:
     int run();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:

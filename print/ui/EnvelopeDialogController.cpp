@@ -195,7 +195,10 @@ bool EnvelopeDialogController::refresh(Target target, bool quick) {
         m_offsets = {};
         useSettings(EnvelopeSettings::load());
         m_report.setOffsets(m_offsets);
-        m_report.place(Target::Both, false);
+        // Stored settings that do not fit either (the job grew since) leave nothing to print.
+        m_fits = m_report.place(Target::Both, false);
+    } else {
+        m_fits = true;
     }
     m_offsets = m_report.offsets(); // corrected at an edge
     saveSettings();

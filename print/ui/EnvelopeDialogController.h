@@ -109,6 +109,9 @@ public:
     // back; false then.
     bool refresh(Target target, bool quick);
 
+    // False when not even the stored settings fit the job: nothing can be printed.
+    bool fits() const { return m_fits; }
+
     // Paints the envelope shown, `scale` times its size in dialog pixels.
     void paintPreview(QPainter& painter, double scale) const;
     // The envelope report as placed now, over the job's records (the cursor under the job filter).
@@ -153,6 +156,7 @@ private:
     bool m_nudging = false;
     bool m_held = false;
     bool m_busy = false;
+    bool m_fits = false;
     bool m_saveErrorShown = false;
 };
 

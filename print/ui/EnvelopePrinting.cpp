@@ -42,6 +42,11 @@ void EnvelopePrinting::setPrinterChooser(PrinterChooser c) {
 bool EnvelopePrinting::printEnvelopes(const EnvelopeDialogController& envelopes, QWidget* parent) {
     Cursor& records = envelopes.records();
     const int count = records.recordCount();
+    if (!envelopes.fits()) {
+        Prompt::current().message(EnvelopePlacement::NoFitMessage, Prompt::Buttons::Ok,
+                                  Prompt::Icon::Warning);
+        return false;
+    }
     if (count == 0) {
         Prompt::current().info(QStringLiteral("There are no envelopes to print."));
         return false;

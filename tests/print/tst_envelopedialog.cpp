@@ -4,6 +4,7 @@
 #include "common/IniFile.h"
 #include "common/Paths.h"
 #include "common/ScriptedPrompt.h"
+#include "print/listings/EnvelopeFont.h"
 #include "print/listings/EnvelopePlacement.h"
 #include "print/listings/PrinterOffsets.h"
 #include "print/ui/CalibrationDialog.h"
@@ -169,6 +170,20 @@ private slots:
         env->setReturnAddress(lines.join('\n'));
         QCOMPARE(env->returnAddress(), QStringLiteral("Jo Sender"));
         QCOMPARE(prompt->messages, QStringList(2, EnvelopePlacement::NoFitMessage));
+    }
+
+    void storedSettingsThatNoLongerFitPrintNothing() {
+        EnvelopeFont huge = EnvelopeFont::defaultFont();
+        huge.font.setPointSize(90);
+        QString error;
+        QVERIFY2(EnvelopeFontFile::write(programFile(QStringLiteral("RecipientFont.dat")), huge, &error),
+                 qPrintable(error));
+        QVERIFY(env->open());
+        QCOMPARE(prompt->messages, QStringList{EnvelopePlacement::NoFitMessage});
+        QVERIFY(!env->fits());
+        QVERIFY(!EnvelopePrinting::printEnvelopes(*env, nullptr));
+        QCOMPARE(prompt->messages.size(), 2);
+        QVERIFY(prompt->fileTitles.isEmpty());
     }
 
     void aBrokenLayoutIsReported() {
