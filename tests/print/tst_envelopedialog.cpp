@@ -344,6 +344,14 @@ private slots:
             QVERIFY(kstest::child<QGroupBox>(dialog, "RadioGroup1")->isVisible());
             QVERIFY(!kstest::child<QLabel>(dialog, "lblSearchPrint")->isVisible());
 
+            // A refresh that lasts shows "Please Wait" after 400 ms.
+            auto* wait = kstest::child<QLabel>(dialog, "StaticText1");
+            QVERIFY(!wait->isVisible());
+            emit env->busyChanged(true);
+            QTRY_VERIFY(wait->isVisible());
+            emit env->busyChanged(false);
+            QVERIFY(!wait->isVisible());
+
             kstest::click(&dialog, "btnRtnReset");
             QCOMPARE(env->returnOffset(), QPoint());
 
