@@ -279,19 +279,22 @@ void EnvelopeDialog::connectControls() {
             m_controller.choosePaper(index);
     });
     connect(m_height, &QLineEdit::editingFinished, this, [this] {
-        if (m_height->isModified())
-            m_controller.setHeightText(m_height->text());
+        if (!m_height->isModified())
+            return;
         m_height->setModified(false);
+        m_controller.setHeightText(m_height->text());
     });
     connect(m_width, &QLineEdit::editingFinished, this, [this] {
-        if (m_width->isModified())
-            m_controller.setWidthText(m_width->text());
+        if (!m_width->isModified())
+            return;
         m_width->setModified(false);
+        m_controller.setWidthText(m_width->text());
     });
     m_returnAddress->installEventFilter(new FocusOutFilter(this, [this] {
-        if (m_returnAddress->document()->isModified())
-            m_controller.setReturnAddress(m_returnAddress->toPlainText());
+        if (!m_returnAddress->document()->isModified())
+            return;
         m_returnAddress->document()->setModified(false);
+        m_controller.setReturnAddress(m_returnAddress->toPlainText());
     }));
     connect(m_scope, &QButtonGroup::idClicked, this,
             [this](int id) { m_controller.setScope(EnvelopeDialogController::Scope(id)); });
@@ -317,20 +320,18 @@ int EnvelopeDialog::run() {
 
 void EnvelopeDialog::showState() {
     m_showing = true;
-    m_printer->clear();
-    m_printer->addItems(m_controller.printerNames());
-    m_printer->setCurrentIndex(m_controller.printerIndex());
-    m_paper->clear();
-    m_paper->addItems(m_controller.paperNames());
-    m_paper->setCurrentIndex(m_controller.paperIndex());
+    showItems(m_printer, m_controller.printerNames(), m_controller.printerIndex());
+    showItems(m_paper, m_controller.paperNames(), m_controller.paperIndex());
     const bool custom = m_controller.customPaper();
     m_height->setEnabled(custom);
     m_width->setEnabled(custom);
-    if (!m_height->hasFocus() || !m_height->isModified())
+    // A size being typed stays until the box is left.
+    if (!m_height->isModified())
         m_height->setText(m_controller.heightText());
-    if (!m_width->hasFocus() || !m_width->isModified())
+    if (!m_width->isModified())
         m_width->setText(m_controller.widthText());
-    if (!m_returnAddress->hasFocus() && m_returnAddress->toPlainText() != m_controller.returnAddress()) {
+    if (!m_returnAddress->document()->isModified() &&
+        m_returnAddress->toPlainText() != m_controller.returnAddress()) {
         m_returnAddress->setPlainText(m_controller.returnAddress());
         m_returnAddress->document()->setModified(false);
     }
@@ -343,6 +344,18 @@ void EnvelopeDialog::showState() {
     m_preview->updateGeometry();
     m_preview->update();
     m_showing = false;
+}
+
+// Fills a list only when its entries changed: a nudge step must not rebuild it.
+void EnvelopeDialog::showItems(QComboBox* box, const QStringList& items, int current) {
+    bool same = box->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i)
+        same = box->itemText(i) == items.at(i);
+    if (!same) {
+        box->clear();
+        box->addItems(items);
+    }
+    box->setCurrentIndex(current);
 }
 
 void EnvelopeDialog::showFontSample(QLabel* sample, const QFont& font) {

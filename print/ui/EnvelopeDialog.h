@@ -49,6 +49,7 @@ private:
     QGroupBox* buildNudgeGroup(const QString& title, const char* prefix, int first);
     void connectControls();
     void showState();
+    static void showItems(QComboBox* box, const QStringList& items, int current);
     void showFontSample(QLabel* sample, const QFont& font);
     void chooseFont(bool recipient);
     void busyChanged(bool busy);

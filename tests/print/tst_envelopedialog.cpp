@@ -338,6 +338,12 @@ private slots:
             QCOMPARE(height->text(), env->heightText());
             kstest::choose(kstest::child<QComboBox>(dialog, "cbEnvelope"), QStringLiteral("Custom"));
             QVERIFY(height->isEnabled());
+            // Letters in the height box: the message, and the last height that fitted comes back.
+            kstest::retype(&dialog, "txtEnvHeight", QStringLiteral("abc"));
+            QTest::keyClick(height, Qt::Key_Return);
+            QCOMPARE(prompt->messages, QStringList{EnvelopePlacement::NoFitMessage});
+            QCOMPARE(height->text(), QStringLiteral("4.125"));
+            prompt->messages.clear();
 
             kstest::click(&dialog, "rbWhatToPrint2");
             QCOMPARE(count->text(), QStringLiteral("1 of 5"));
