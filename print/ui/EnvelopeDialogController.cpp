@@ -14,10 +14,6 @@
 
 namespace ks {
 
-namespace {
-const QString AllCategories = QStringLiteral("All Categories");
-} // namespace
-
 EnvelopeDialogController::EnvelopeDialogController(ContactStore& data, ViewHost& view, JobFrame& frame,
                                                    const EnvelopePrinterList& printers, QObject* parent)
     : QObject(parent), m_data(data), m_view(view), m_frame(frame), m_printers(printers) {}
@@ -171,8 +167,8 @@ void EnvelopeDialogController::applyScope() {
             m_frame.setJobFilter(Filter::equals(Contact::RealPrint, true));
             break;
         case Scope::Category:
-            m_frame.setJobFilter(category == AllCategories ? Filter()
-                                                           : Filter::equals(Contact::Category, category));
+            m_frame.setJobFilter(
+                category == Contact::AllCategories ? Filter() : Filter::equals(Contact::Category, category));
             break;
         case Scope::All:
             m_frame.setJobFilter(Filter());
