@@ -25,7 +25,9 @@ int EnvelopeSize::bandHeightPx() const {
 }
 
 bool fits(const EnvelopeSize& envelope, const QSize& block) {
-    if (envelope.ppi <= 0)
+    // A size beyond the largest page a PDF can hold (200 in) is a slip of the keyboard; taking it
+    // would print pages no printer or viewer takes.
+    if (envelope.ppi <= 0 || envelope.widthIn > MaxEnvelopeInches || envelope.heightIn > MaxEnvelopeInches)
         return false;
     const double margin = 0.75;
     const double slack = 1e-9;

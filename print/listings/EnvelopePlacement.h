@@ -12,6 +12,7 @@ namespace ks {
 namespace EnvelopePlacement {
 
 inline constexpr int StandardPpi = 96;
+inline constexpr double MaxEnvelopeInches = 200;
 inline const QString NoFitMessage =
     QStringLiteral("The address cannot fit the envelope given the envelope dimensions and font selected.");
 
@@ -35,7 +36,8 @@ struct BlockPlacement {
     QPoint offset;
 };
 
-// The fit test: the envelope less 0.75 in each way must hold the block.
+// The fit test: the envelope less 0.75 in each way must hold the block; an envelope larger than
+// MaxEnvelopeInches holds none.
 bool fits(const EnvelopeSize& envelope, const QSize& block);
 
 // Full placement: fit test, then placement; `measured` is W and H of the sizing rules (for the

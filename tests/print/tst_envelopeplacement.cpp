@@ -104,6 +104,7 @@ private slots:
         QTest::newRow("one pixel too high") << 9.5 << 4.125 << QSize(100, 325) << false;
         QTest::newRow("height 0 (letters typed)") << 9.5 << 0.0 << QSize(100, 50) << false;
         QTest::newRow("negative width") << -9.5 << 4.125 << QSize(100, 50) << false;
+        QTest::newRow("larger than a PDF page") << 9.5 << 1e6 << QSize(100, 50) << false;
     }
     void fitTest() {
         QFETCH(double, width);
