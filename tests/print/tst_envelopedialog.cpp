@@ -30,6 +30,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -368,6 +371,34 @@ private slots:
         dialog.run();
         QVERIFY2(prompt->messages.isEmpty(), qPrintable(prompt->messages.join('|')));
         QVERIFY2(QFileInfo(pdf).size() > 1000, qPrintable(QString::number(QFileInfo(pdf).size())));
+    }
+
+    // The PDF printer's calibration moves every printed envelope back by the measured offset.
+    void printedEnvelopesTakeThePrintersCalibration() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QVERIFY(env->open());
+        QTemporaryDir out;
+        const auto firstWordAt = [&](const QString& name) {
+            prompt->files.enqueue(out.filePath(name));
+            [&] { QVERIFY(EnvelopePrinting::printEnvelopes(*env, nullptr)); }();
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), out.filePath(name), QStringLiteral("-")});
+            p.waitForFinished(30000);
+            static const QRegularExpression word(
+                QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\""));
+            const auto m = word.match(QString::fromUtf8(p.readAllStandardOutput()));
+            return QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+        };
+        const QPointF plain = firstWordAt(QStringLiteral("plain.pdf"));
+        QString error;
+        QVERIFY(PrinterOffsets::write(EnvelopePrinterList::pdfPrinterName(), QPointF(2, -3), &error));
+        const QPointF moved = firstWordAt(QStringLiteral("moved.pdf"));
+        const double ptPerMm = 72 / 25.4;
+        QVERIFY2(qAbs(moved.x() - (plain.x() - 2 * ptPerMm)) < 0.2, qPrintable(QString::number(moved.x())));
+        QVERIFY2(qAbs(moved.y() - (plain.y() + 3 * ptPerMm)) < 0.2, qPrintable(QString::number(moved.y())));
+        QVERIFY(prompt->messages.isEmpty());
     }
 
     void mainWindowEnvelopesMarkTheSelectionAndGiveTheViewBack() {
