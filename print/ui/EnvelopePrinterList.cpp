@@ -1,11 +1,13 @@
 #include "print/ui/EnvelopePrinterList.h"
 
+#include "print/listings/EnvelopePapers.h"
+
 #include <QPrinterInfo>
 
 namespace ks {
 
 QString EnvelopePrinterList::pdfPrinterName() {
-    return QStringLiteral("Print to PDF file");
+    return EnvelopePapers::PdfPrinterName;
 }
 
 QStringList SystemPrinterList::printerNames() const {
