@@ -335,8 +335,8 @@ void EnvelopeDialog::showState() {
         m_returnAddress->setPlainText(m_controller.returnAddress());
         m_returnAddress->document()->setModified(false);
     }
-    showFontSample(m_returnSample, m_controller.returnFont());
-    showFontSample(m_recipientSample, m_controller.recipientFont());
+    showFontSample(m_returnSample, m_controller.returnFont(), m_controller.returnColor());
+    showFontSample(m_recipientSample, m_controller.recipientFont(), m_controller.recipientColor());
     if (QAbstractButton* radio = m_scope->button(int(
             m_controller.searchMatches() ? EnvelopeDialogController::Scope::Selected : m_controller.scope())))
         radio->setChecked(true);
@@ -358,7 +358,10 @@ void EnvelopeDialog::showItems(QComboBox* box, const QStringList& items, int cur
     box->setCurrentIndex(current);
 }
 
-void EnvelopeDialog::showFontSample(QLabel* sample, const QFont& font) {
+void EnvelopeDialog::showFontSample(QLabel* sample, const QFont& font, const QColor& color) {
+    QPalette palette = sample->palette();
+    palette.setColor(QPalette::WindowText, color);
+    sample->setPalette(palette);
     QFont shown = font;
     // The sample shows the face and style; a very large size would not fit its box.
     if (shown.pointSizeF() > 20)

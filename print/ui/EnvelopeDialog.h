@@ -50,7 +50,7 @@ private:
     void connectControls();
     void showState();
     static void showItems(QComboBox* box, const QStringList& items, int current);
-    void showFontSample(QLabel* sample, const QFont& font);
+    void showFontSample(QLabel* sample, const QFont& font, const QColor& color);
     void chooseFont(bool recipient);
     void busyChanged(bool busy);
     void blinkPleaseWait();

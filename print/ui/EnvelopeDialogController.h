@@ -78,6 +78,9 @@ public:
     void setReturnAddress(const QString& text);
     QFont recipientFont() const { return m_current.recipientFont.font; }
     QFont returnFont() const { return m_current.returnFont.font; }
+    // The colours the font files keep beside the fonts.
+    QColor recipientColor() const { return m_current.recipientFont.color; }
+    QColor returnColor() const { return m_current.returnFont.color; }
     void setRecipientFont(const QFont& font);
     void setReturnFont(const QFont& font);
 
