@@ -134,7 +134,7 @@ PrintJob calibrationJob(const QSizeF& paperMm, bool landscape) {
                              "edge and 50 mm from the top edge of the paper. Measure both distances and "
                              "enter each less 50 mm as the horizontal and vertical offset (a cross too far "
                              "right or too low gives a positive offset). The rulers start at the paper's "
-                             "edges as the program sees them."),
+                             "edges as the program sees them; their numbers are centimetres."),
               10);
     job.source = std::make_unique<CallbackReportSource>([](bool first) { return first; },
                                                         [](QVector<ReportElement>&, TextMeasure&) {});
