@@ -22,6 +22,15 @@ PrintFeatures::PrintFeatures(MainWindow& main, SearchDialog* search)
     commands.setHandler(Command::ReportCondensed,
                         [&print] { print.printListing(Listing::CondensedListing); });
     commands.setHandler(Command::ReportNamesNotes, [&print] { print.printListing(Listing::NotesListing); });
+    commands.setHandler(Command::PrintEnvelope, [&print] { print.printEnvelopes(); });
+    if (search)
+        search->setEnvelopeHandler([&print](const MatchList& matches) {
+            try {
+                print.printSearchEnvelopes(matches);
+            } catch (const EngineError& e) {
+                Prompt::current().error(e.message());
+            }
+        });
     if (search)
         search->setAddressListingHandler([&print](const MatchList& matches) {
             try {

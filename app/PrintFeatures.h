@@ -9,7 +9,8 @@ class MainWindow;
 class PrintCommands;
 class SearchDialog;
 
-// Gives the print menu's listings and labels, and the search dialog's "&Addresses", their handlers.
+// Gives the print menu's envelopes, listings and labels, and the search dialog's "&Envelope(s)" and
+// "&Addresses", their handlers.
 // Owned by the main window.
 class PrintFeatures : public QObject {
     Q_OBJECT

@@ -28,12 +28,17 @@ LabelPrintDialog::LabelPrintDialog(QWidget* parent) : QDialog(parent) {
     close->setObjectName(QStringLiteral("Button1"));
     auto* catalogue = new QPushButton(QStringLiteral("New Style from Catalogue..."), this);
     catalogue->setObjectName(QStringLiteral("btnCatalogue"));
+    m_calibrateButton = new QPushButton(QStringLiteral("Calibrate..."), this);
+    m_calibrateButton->setObjectName(QStringLiteral("btnCalibrate"));
+    m_calibrateButton->setToolTip(QStringLiteral("Measure and correct where a printer puts the page"));
+    m_calibrateButton->setVisible(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_styles);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(catalogue);
+    buttons->addWidget(m_calibrateButton);
     buttons->addStretch();
     buttons->addWidget(print);
     buttons->addWidget(close);
@@ -43,6 +48,15 @@ LabelPrintDialog::LabelPrintDialog(QWidget* parent) : QDialog(parent) {
     connect(print, &QPushButton::clicked, this, &LabelPrintDialog::printClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(catalogue, &QPushButton::clicked, this, &LabelPrintDialog::catalogueClicked);
+    connect(m_calibrateButton, &QPushButton::clicked, this, [this] {
+        if (m_calibrate)
+            m_calibrate();
+    });
+}
+
+void LabelPrintDialog::setCalibrateHandler(std::function<void()> handler) {
+    m_calibrate = std::move(handler);
+    m_calibrateButton->setVisible(bool(m_calibrate));
 }
 
 void LabelPrintDialog::showEvent(QShowEvent* event) {

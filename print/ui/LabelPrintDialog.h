@@ -15,6 +15,8 @@ public:
     explicit LabelPrintDialog(QWidget* parent = nullptr);
 
     void setPrintHandler(std::function<void(const QString& style)> handler) { m_print = std::move(handler); }
+    // "Calibrate..." opens the printer calibration; hidden without a handler.
+    void setCalibrateHandler(std::function<void()> handler);
     // Lists the styles again (done each time the dialog shows).
     void fillStyles();
     QString selectedStyle() const;
@@ -28,6 +30,8 @@ private:
 
     QComboBox* m_styles = nullptr;
     std::function<void(const QString&)> m_print;
+    std::function<void()> m_calibrate;
+    QPushButton* m_calibrateButton = nullptr;
 };
 
 } // namespace ks

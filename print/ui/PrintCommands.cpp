@@ -3,6 +3,11 @@
 #include "common/Prompt.h"
 #include "print/listings/AddressCardListing.h"
 #include "print/listings/LabelStyles.h"
+#include "print/ui/CalibrationDialog.h"
+#include "print/ui/EnvelopeDialog.h"
+#include "print/ui/EnvelopeDialogController.h"
+#include "print/ui/EnvelopePrinterList.h"
+#include "print/ui/EnvelopePrinting.h"
 #include "print/ui/LabelPrintDialog.h"
 #include "print/ui/ReportPreviewDialog.h"
 #include "store/ContactSchema.h"
@@ -11,18 +16,35 @@
 #include "store/ViewHost.h"
 #include "store/engine/Cursor.h"
 
+#include <QLocale>
+
 namespace ks {
 
 PrintCommands::PrintCommands(ContactStore& data, ViewHost& view, JobFrame& frame, QWidget* parent)
     : m_data(data), m_view(view), m_frame(frame), m_parent(parent) {}
 
-void PrintCommands::preview(PrintJob job) {
+void PrintCommands::preview(PrintJob job, bool calibrated) {
     if (m_previewer) {
         m_previewer(std::move(job));
         return;
     }
     ReportPreviewDialog dialog(std::move(job), m_parent);
+    dialog.setPrinterCalibration(calibrated);
     dialog.exec();
+}
+
+void PrintCommands::runThenUndo(const std::function<void()>& job, const std::function<void()>& undo) {
+    try {
+        job();
+    } catch (...) {
+        // The grid is put back before the error is shown; a second failure must not hide the first.
+        try {
+            undo();
+        } catch (...) {
+        }
+        throw;
+    }
+    undo();
 }
 
 void PrintCommands::runInFrame(bool markSelection, const QString& order, const std::function<void()>& job) {
@@ -50,25 +72,19 @@ void PrintCommands::runInFrame(bool markSelection, const QString& order, const s
         else
             m_frame.restoreView();
     };
-    try {
-        m_frame.saveJobFilter();
-        filterSaved = true;
-        if (markSelection) {
-            m_frame.markSelection();
-            m_frame.setJobFilter(Filter::equals(Contact::RealPrint, true));
-        }
-        if (!order.isEmpty())
-            cursor.setIndexFieldNames(order);
-        job();
-    } catch (...) {
-        // The grid is put back before the error is shown; a second failure must not hide the first.
-        try {
-            undo();
-        } catch (...) {
-        }
-        throw;
-    }
-    undo();
+    runThenUndo(
+        [&] {
+            m_frame.saveJobFilter();
+            filterSaved = true;
+            if (markSelection) {
+                m_frame.markSelection();
+                m_frame.setJobFilter(Filter::equals(Contact::RealPrint, true));
+            }
+            if (!order.isEmpty())
+                cursor.setIndexFieldNames(order);
+            job();
+        },
+        undo);
     if (!markSelection)
         m_view.selectCurrentRow();
 }
@@ -113,7 +129,7 @@ bool PrintCommands::printLabelStyle(const QString& style) {
     }
     job.title = style;
     job.source = LabelStyles::source(*m_data.contacts());
-    preview(std::move(job));
+    preview(std::move(job), true);
     return true;
 }
 
@@ -125,8 +141,56 @@ void PrintCommands::printLabels() {
         }
         LabelPrintDialog dialog(m_parent);
         dialog.setPrintHandler([this](const QString& style) { printLabelStyle(style); });
+        dialog.setCalibrateHandler([this, &dialog] {
+            // Label sheets are letter paper in the US and A4 elsewhere.
+            const bool us = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
+            const QPageSize paper(us ? QPageSize::Letter : QPageSize::A4);
+            CalibrationDialog::calibrate(printerList(), QString(), paper, false, &dialog);
+        });
         dialog.exec();
     });
+}
+
+const EnvelopePrinterList& PrintCommands::printerList() {
+    if (!m_printers)
+        m_printers = std::make_shared<SystemPrinterList>();
+    return *m_printers;
+}
+
+void PrintCommands::runEnvelopeDialog(bool searchMatches) {
+    EnvelopeDialogController controller(m_data, m_view, m_frame, printerList());
+    controller.setSearchMatches(searchMatches);
+    EnvelopeDialog dialog(controller, m_parent);
+    dialog.setPrintHandler([&] { EnvelopePrinting::printEnvelopes(controller, &dialog); });
+    dialog.setCalibrateHandler([&](const QString& printer) {
+        CalibrationDialog::calibrate(printerList(), printer, controller.pageSize(), true, &dialog);
+    });
+    if (m_envelopeHook)
+        m_envelopeHook(dialog);
+    dialog.run();
+}
+
+void PrintCommands::printEnvelopes() {
+    runInFrame(true, QString(), [this] { runEnvelopeDialog(false); });
+}
+
+void PrintCommands::printSearchEnvelopes(const MatchList& matches) {
+    Cursor& cursor = *m_data.contacts();
+    // Walking the records must not run the main window's detail pane for each one.
+    cursor.disableControls();
+    const auto undo = [&] {
+        // The table is left without a filter, as "All Categories" shows it.
+        m_frame.setJobFilter(Filter());
+        cursor.setFilter(Filter());
+        cursor.enableControls();
+    };
+    runThenUndo(
+        [&] {
+            m_frame.markSearchMatches(matches);
+            m_frame.setJobFilter(Filter::equals(Contact::RealPrint, true));
+            runEnvelopeDialog(true);
+        },
+        undo);
 }
 
 } // namespace ks

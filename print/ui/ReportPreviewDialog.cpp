@@ -4,6 +4,7 @@
 #include "common/Prompt.h"
 #include "print/engine/ReportLayouter.h"
 #include "print/engine/ReportPainter.h"
+#include "print/listings/PrinterOffsets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -259,6 +260,8 @@ bool ReportPreviewDialog::printTo(QPrinter& printer) {
     bool ok = painter.begin(&printer);
     if (ok) {
         ReportPainter pages(doc);
+        if (m_calibrated)
+            pages.setOffset(PrinterOffsets::correction(printer.printerName()));
         for (int p = from; p <= to && ok; ++p) {
             if (p > from)
                 ok = printer.newPage();
@@ -266,7 +269,11 @@ bool ReportPreviewDialog::printTo(QPrinter& printer) {
         }
         ok = painter.end() && ok;
     }
-    if (!ok || printer.printerState() == QPrinter::Error) {
+    return checkPrinted(printer, ok);
+}
+
+bool ReportPreviewDialog::checkPrinted(const QPrinter& printer, bool painted) {
+    if (!painted || printer.printerState() == QPrinter::Error) {
         const QString where =
             printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
         Prompt::current().error(QStringLiteral("The pages could not be printed on \"%1\".").arg(where));

@@ -38,6 +38,10 @@ public:
     bool saveAsPdf(const QString& fileName);
     // Prints the pages on a printer set up by the caller (the print dialog's choice).
     bool printTo(QPrinter& printer);
+    // After painting on a printer: false after showing that the pages could not be printed.
+    static bool checkPrinted(const QPrinter& printer, bool painted);
+    // Label sheets are moved by the printer's calibration offsets when printed (not in the preview).
+    void setPrinterCalibration(bool on) { m_calibrated = on; }
 
     // How "Print..." asks for the printer; the system's print dialog unless replaced (tests).
     using PrinterChooser = std::function<bool(QPrinter&, QWidget*)>;
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<ReportLayouter> m_layouter;
     QTimer m_sliceTimer;
     int m_page = 0;
+    bool m_calibrated = false;
 
     QToolButton* m_first = nullptr;
     QToolButton* m_prior = nullptr;

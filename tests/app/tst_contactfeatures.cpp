@@ -410,6 +410,40 @@ private slots:
         QTRY_COMPARE(r.highlighted(), (QStringList{"Bo", "Di"}));
     }
 
+    void envelopesOfTheMatches() {
+        Running r;
+        r.chooseCategory("Work");
+        r.clickRow("Al");
+        SearchDialog* dlg = r.searchDialog();
+        QString shown;
+        QString afterEnvelopes;
+        int rowsAfterEnvelopes = 0;
+        bool labelShown = false;
+        whenShown(dlg, [&] {
+            child<QLineEdit>(dlg, "txtSearch")->setText("jones");
+            click(dlg, "btnStartSearch");
+            kstest::onModal(
+                [&](QWidget* w) {
+                    shown = child<QLabel>(w, "lblEnvelopeCt")->text();
+                    labelShown = child<QLabel>(w, "lblSearchPrint")->isVisible();
+                    click(w, "Button2");
+                },
+                dlg);
+            dlg->findChild<QAction*>(QStringLiteral("mnuEnvelopes"))->trigger();
+            afterEnvelopes = r.w->categoryText();
+            rowsAfterEnvelopes = int(r.firstNames().size());
+            click(dlg, "btnClose");
+        });
+        r.find<QToolButton>("btnSearch")->click();
+        QCOMPARE(shown, QStringLiteral("1 of 2"));
+        QVERIFY(labelShown);
+        QCOMPARE(afterEnvelopes, Contact::AllCategories);
+        QCOMPARE(rowsAfterEnvelopes, 7);
+        // Closing the search brings back the view it started from.
+        QCOMPARE(r.w->categoryText(), QStringLiteral("Work"));
+        QVERIFY(r.home.prompt->messages.isEmpty());
+    }
+
     void movedMatchesFormANewCategory() {
         Running r;
         r.chooseCategory("Work");

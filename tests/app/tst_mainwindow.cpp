@@ -10,6 +10,7 @@
 #include "store/ContactStore.h"
 #include "store/JobFrame.h"
 #include "store/engine/EngineError.h"
+#include "support/ui/ModalScript.h"
 #include "support/ui/WidgetDriver.h"
 
 #include <QAction>
@@ -315,6 +316,24 @@ private slots:
         r.w->setDialSession([&] { ++sessions; });
         r.find<QAction>("popDial")->trigger();
         QCOMPARE(sessions, 1);
+        QVERIFY(r.home.prompt->messages.isEmpty());
+    }
+
+    void envelopesOfTheSelection() {
+        Running r;
+        r.w->setCategoryText("Work");
+        r.clickRow("Al");
+        r.clickRow("Gus", Qt::ControlModifier);
+        QString shown;
+        kstest::onModal([&](QWidget* w) {
+            QCOMPARE(w->objectName(), QStringLiteral("frmEnvSetup"));
+            shown = kstest::child<QLabel>(w, "lblEnvelopeCt")->text();
+            kstest::click(w, "Button2");
+        });
+        r.find<QAction>("popPrintEnvelope")->trigger();
+        QCOMPARE(shown, QStringLiteral("1 of 2"));
+        QCOMPARE(r.w->categoryText(), QStringLiteral("Work"));
+        QCOMPARE(r.selectedFirstNames(), (QStringList{"Al", "Gus"}));
         QVERIFY(r.home.prompt->messages.isEmpty());
     }
 

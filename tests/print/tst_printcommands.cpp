@@ -13,11 +13,14 @@
 #include "support/ContactFixtures.h"
 #include "support/ContactStoreTestCase.h"
 #include "support/ui/FakeMainWindow.h"
+#include "support/ui/ModalScript.h"
+#include "support/ui/WidgetDriver.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -119,6 +122,16 @@ private slots:
         print->printLabels();
         QCOMPARE(printed.size(), 1);
         QCOMPARE(names(printed.first(), {"F"}).size(), people.size());
+    }
+
+    void labelDialogOffersCalibration() {
+        bool calibrate = false;
+        kstest::onModal([&](QWidget* w) {
+            calibrate = kstest::child<QPushButton>(w, "btnCalibrate")->isVisible();
+            kstest::click(w, "Button1");
+        });
+        print->printLabels();
+        QVERIFY(calibrate);
     }
 
     void brokenLayoutsAreShownAndNothingPrints() {
