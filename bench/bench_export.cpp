@@ -113,11 +113,12 @@ int main(int argc, char** argv) {
     clip.setDataset(&c);
     clip.setExportedFields(fields);
     qsizetype clipChars = 0;
-    clip.setTextSink([&clipChars](const QString& clipText) { clipChars = clipText.size(); });
+    clip.setTextSink([&clipChars](const QByteArray& clipText) { clipChars = clipText.size(); });
     const double tc = medianSeconds(3, [&] { clip.execute(); });
     if (clipChars == 0)
         qFatal("the clipboard got no text");
     report(QStringLiteral("export_clipboard"), tc, QStringLiteral("s"));
+    report(QStringLiteral("export_clipboard_text"), double(clipChars) / 1e6, QStringLiteral("MB"));
     reportRatio(QStringLiteral("export_clipboard_vs_sqlite"), tc, peer);
     report(QStringLiteral("export_peak_memory_with_clipboard"), peakMemoryMb(), QStringLiteral("MB"));
     return 0;
