@@ -107,11 +107,23 @@ int main(int argc, char** argv) {
 
     if (!wanted(QStringLiteral("clipboard")))
         return 0;
-    // The clipboard, without a desktop: the text goes to a sink that keeps its length.
+    // The clipboard, without a desktop: the text goes to a sink that keeps its length. First the
+    // separated form, the one a new user gets, then the columns.
     ClipboardWriter clip;
-    clip.options().form = ClipboardWriter::Form::Fixed;
     clip.setDataset(&c);
     clip.setExportedFields(fields);
+    qsizetype clipBytes = 0;
+    clip.setTextSink([&clipBytes](const QByteArray& clipText) { clipBytes = clipText.size(); });
+    const double ts = medianSeconds(3, [&] { clip.execute(); });
+    if (clipBytes == 0)
+        qFatal("the clipboard got no text");
+    report(QStringLiteral("export_clipboard_separated"), ts, QStringLiteral("s"));
+    report(QStringLiteral("export_clipboard_separated_text"), double(clipBytes) / 1e6, QStringLiteral("MB"));
+    reportRatio(QStringLiteral("export_clipboard_separated_vs_sqlite"), ts, peer);
+    report(QStringLiteral("export_peak_memory_with_clipboard_separated"), peakMemoryMb(),
+           QStringLiteral("MB"));
+
+    clip.options().form = ClipboardWriter::Form::Fixed;
     qsizetype clipChars = 0;
     clip.setTextSink([&clipChars](const QByteArray& clipText) { clipChars = clipText.size(); });
     const double tc = medianSeconds(3, [&] { clip.execute(); });

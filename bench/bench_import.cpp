@@ -172,19 +172,18 @@ bool writeMarkup(const QString& path, int count, bool html) {
 }
 
 // A dBase III table of the contacts: character fields as wide as their longest value (at most 254),
-// named by the first 10 characters of the field names, in Windows-1252.
+// named by the first 10 characters of the field names, in Windows-1252. The contacts are generated
+// twice, once for the widths and once for the rows, so that a million of them are never all held.
 bool writeDbf(const QString& path, int count, QStringList& fieldNames) {
     const QStringList names = Contact::scanFieldNames();
-    QList<QList<QByteArray>> rows;
     QList<int> widths(names.size(), 1);
-    ContactGenerator gen;
-    for (int i = 0; i < count; ++i) {
-        QList<QByteArray> row;
-        for (const QString& v : gen.contact(i)) {
-            row << v.toLatin1().left(254);
-            widths[row.size() - 1] = qMax(widths.at(row.size() - 1), int(row.back().size()));
+    {
+        ContactGenerator gen;
+        for (int i = 0; i < count; ++i) {
+            const QStringList c = gen.contact(i);
+            for (qsizetype f = 0; f < c.size(); ++f)
+                widths[f] = qMax(widths.at(f), int(qMin<qsizetype>(c.at(f).toLatin1().size(), 254)));
         }
-        rows << row;
     }
     int recordLength = 1;
     for (int w : widths)
@@ -206,14 +205,23 @@ bool writeDbf(const QString& path, int count, QStringList& fieldNames) {
         out += d;
     }
     out += '\x0D';
-    for (const QList<QByteArray>& row : rows) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    ContactGenerator gen;
+    for (int i = 0; i < count; ++i) {
         out += ' ';
-        for (int f = 0; f < row.size(); ++f)
-            out += row.at(f).leftJustified(widths.at(f), ' ');
+        const QStringList c = gen.contact(i);
+        for (int f = 0; f < c.size(); ++f)
+            out += c.at(f).toLatin1().left(254).leftJustified(widths.at(f), ' ');
+        if (out.size() > (1 << 20)) {
+            if (file.write(out) != out.size())
+                return false;
+            out.clear();
+        }
     }
     out += '\x1A';
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.commit();
+    return file.write(out) == out.size() && file.commit();
 }
 
 } // namespace
@@ -244,10 +252,13 @@ int main(int argc, char** argv) {
         runs, [&] { runSqlite(peerDb, peerImport); }, [&] { runSqlite(peerDb, peerTableSql()); });
     // The contact table carries six indexes; the same import with all of them, for scale.
     const QString peerDb6 = QDir(dir.path()).filePath(QStringLiteral("peer6.db"));
+    // Beyond 100,000 contacts the shell takes minutes each time: one run of it is enough for scale.
+    const int runs6 = n > 100000 ? 1 : runs;
     const double peer6 = medianSeconds(
-        runs, [&] { runSqlite(peerDb6, peerImport); }, [&] { runSqlite(peerDb6, peerTableSql(true)); });
+        runs6, [&] { runSqlite(peerDb6, peerImport); }, [&] { runSqlite(peerDb6, peerTableSql(true)); });
     report(QStringLiteral("import_append"), ours, QStringLiteral("s"));
     report(QStringLiteral("import_append_sqlite_six_indexes"), peer6, QStringLiteral("s"));
+    report(QStringLiteral("import_append_sqlite_six_indexes_runs"), runs6, QStringLiteral("runs"));
     reportRatio(QStringLiteral("import_append_vs_sqlite_six_indexes"), ours, peer6);
     report(QStringLiteral("import_append_sqlite"), peer, QStringLiteral("s"));
     reportRatio(QStringLiteral("import_append_vs_sqlite"), ours, peer);

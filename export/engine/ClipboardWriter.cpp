@@ -173,23 +173,30 @@ bool ClipboardWriter::writeData(ExportOutput& out) {
 }
 
 // The table is read once: the texts are kept one after the other with their lengths while the
-// column widths grow, then the lines are laid out from them.
+// column widths grow, then the lines are laid out from them. The texts are kept in slices, each
+// dropped once laid out, so that the kept texts and the lines are not both held whole.
 bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions) {
+    constexpr qsizetype kSliceBytes = 4 * 1024 * 1024;
     const QVector<int>& fields = exportedFieldIndexes();
     QVector<int> widths(fields.size(), -1);
     if (colHeaders())
         for (qsizetype i = 0; i < fields.size(); ++i)
             widths[i] = int(captions.at(i).size());
-    QByteArray cells;
+    QList<QByteArray> slices{QByteArray()};
     QByteArray lengths;  // the byte length of each value
     QVector<int> recNos; // one per record
+    qsizetype bytes = 0;
     qsizetype units = 0;
     const bool measured = fetchRecords(out, [&] {
+        if (slices.last().size() > kSliceBytes) // a record never straddles two slices
+            slices << QByteArray();
+        QByteArray& cells = slices.last();
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const QString text = exportText(fields.at(i));
             const qsizetype before = cells.size();
             appendUtf8(cells, text);
             appendLength(lengths, quint32(cells.size() - before));
+            bytes += cells.size() - before;
             units += text.size();
             if (!text.isEmpty()) // a column of empty values stays narrowest
                 widths[i] = qMax(widths.at(i), int(text.size()));
@@ -204,7 +211,7 @@ bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions)
         lineLength += qMax(0, w);
     }
     // Blanks for every unit, and the bytes beyond one of each value's characters.
-    reserveLarge(m_text, m_text.size() + lineLength * (recNos.size() + 1) + (cells.size() - units));
+    reserveLarge(m_text, m_text.size() + lineLength * (recNos.size() + 1) + (bytes - units));
     if (colHeaders()) {
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const QByteArray caption = captions.at(i).toUtf8();
@@ -212,13 +219,20 @@ bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions)
         }
         m_text += "\r\n";
     }
-    const char* cell = cells.constData();
     const char* length = lengths.constData();
+    qsizetype slice = 0;
+    qsizetype at = 0;
     for (int recNo : std::as_const(recNos)) {
+        if (at == slices.at(slice).size() && slice + 1 < slices.size()) {
+            slices[slice] = QByteArray();
+            ++slice;
+            at = 0;
+        }
+        const char* cells = slices.at(slice).constData();
         for (qsizetype i = 0; i < fields.size(); ++i) {
-            const quint32 bytes = takeLength(length);
-            appendRightJustified(m_text, cell, bytes, widths.at(i));
-            cell += bytes;
+            const quint32 n = takeLength(length);
+            appendRightJustified(m_text, cells + at, n, widths.at(i));
+            at += n;
         }
         m_text += "\r\n";
         if (!afterRecord(out, onRecordExported, recNo))

@@ -498,6 +498,32 @@ private slots:
         QTEST(QString::fromUtf8(utf8), "expected");
     }
 
+    // Megabytes of values: the kept texts come back in order across the slices they are kept in,
+    // records of empty values included.
+    void clipboardFixedManyMegabytes() {
+        m_table->addRows(8000);
+        ClipboardWriter w;
+        w.setDataset(&m_table->cursor());
+        w.setColHeaders(false);
+        w.setExportedFields({QStringLiteral("Name")});
+        w.options().form = ClipboardWriter::Form::Fixed;
+        QStringList values;
+        w.onGetExportText = [&values](ExportWriter&, int, QString& text) {
+            const int k = int(values.size());
+            text = k % 7 == 0 ? QString() : QString(600 + k % 5, QChar(u'a' + k % 26)) + QChar(u'\u00e9');
+            values << text;
+        };
+        QByteArray utf8;
+        w.setTextSink([&utf8](const QByteArray& bytes) { utf8 = bytes; });
+        w.execute();
+        QCOMPARE(values.size(), 8004);
+        QString expected;
+        for (const QString& v : std::as_const(values))
+            expected += v.rightJustified(605 + 2) + QStringLiteral("\r\n");
+        QVERIFY(utf8.size() > 4 * 1024 * 1024);
+        QVERIFY(QString::fromUtf8(utf8) == expected);
+    }
+
     // Fixed columns: the table is measured, then the lines laid out; a stop during the layout
     // puts the lines so far on the clipboard, without the footer.
     void clipboardStop() {
