@@ -239,6 +239,9 @@ int main(int argc, char** argv) {
     }
     const QString peerDb = QDir(dir.path()).filePath(QStringLiteral("peer.db"));
     const int runs = 3;
+    // The shell's import with six indexes, the other sources and the update by e-mail take minutes
+    // each at a million contacts: beyond 100,000 they are timed once (import_other_sources_runs).
+    const int otherRuns = n > 100000 ? 1 : runs;
 
     // Import in append mode into an empty table.
     Book book(dir.path());
@@ -252,13 +255,10 @@ int main(int argc, char** argv) {
         runs, [&] { runSqlite(peerDb, peerImport); }, [&] { runSqlite(peerDb, peerTableSql()); });
     // The contact table carries six indexes; the same import with all of them, for scale.
     const QString peerDb6 = QDir(dir.path()).filePath(QStringLiteral("peer6.db"));
-    // Beyond 100,000 contacts the shell takes minutes each time: one run of it is enough for scale.
-    const int runs6 = n > 100000 ? 1 : runs;
     const double peer6 = medianSeconds(
-        runs6, [&] { runSqlite(peerDb6, peerImport); }, [&] { runSqlite(peerDb6, peerTableSql(true)); });
+        otherRuns, [&] { runSqlite(peerDb6, peerImport); }, [&] { runSqlite(peerDb6, peerTableSql(true)); });
     report(QStringLiteral("import_append"), ours, QStringLiteral("s"));
     report(QStringLiteral("import_append_sqlite_six_indexes"), peer6, QStringLiteral("s"));
-    report(QStringLiteral("import_append_sqlite_six_indexes_runs"), runs6, QStringLiteral("runs"));
     reportRatio(QStringLiteral("import_append_vs_sqlite_six_indexes"), ours, peer6);
     report(QStringLiteral("import_append_sqlite"), peer, QStringLiteral("s"));
     reportRatio(QStringLiteral("import_append_vs_sqlite"), ours, peer);
@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
     };
     for (const Source& source : sources) {
         const double seconds = medianSeconds(
-            runs,
+            otherRuns,
             [&] {
                 ImportJob job(source.reader());
                 job.setDataSet(book.table.get());
@@ -359,7 +359,7 @@ int main(int argc, char** argv) {
         preview.sourceFileName = source.file;
         preview.rowFirst = source.rowFirst;
         int rows = 0;
-        const double previewSeconds = medianSeconds(runs, [&] {
+        const double previewSeconds = medianSeconds(otherRuns, [&] {
             const std::unique_ptr<SourceReader> reader = source.reader();
             rows = int(SourcePreview::values(*reader, preview, source.sources).size());
         });
@@ -381,7 +381,7 @@ int main(int argc, char** argv) {
         if (c.updated != n)
             std::fprintf(stderr, "update by e-mail updated %d of %d (errors %d)\n", c.updated, n, c.errors);
     };
-    const double byMail = medianSeconds(runs, updateByMail, [&] {
+    const double byMail = medianSeconds(otherRuns, updateByMail, [&] {
         book.table->table()->setFieldForAll(Contact::Category, QStringLiteral("Changed"));
     });
     QStringList scratchCols;
@@ -392,10 +392,11 @@ int main(int argc, char** argv) {
             "DROP TABLE IF EXISTS u;\nCREATE TABLE u(%1);\n.import --csv --skip 1 %2 u\n"
             "UPDATE t SET \"Category\" = u.\"Category\" FROM u WHERE t.\"E-Mail\" = u.\"E-Mail\";\n")
             .arg(scratchCols.join(QLatin1Char(',')), csv);
-    const double byMailPeer = medianSeconds(runs, [&] { runSqlite(peerDb, peerUpdate); });
+    const double byMailPeer = medianSeconds(otherRuns, [&] { runSqlite(peerDb, peerUpdate); });
     report(QStringLiteral("import_update_by_email"), byMail, QStringLiteral("s"));
     report(QStringLiteral("import_update_by_email_sqlite"), byMailPeer, QStringLiteral("s"));
     reportRatio(QStringLiteral("import_update_by_email_vs_sqlite"), byMail, byMailPeer);
+    report(QStringLiteral("import_other_sources_runs"), otherRuns, QStringLiteral("runs"));
     report(QStringLiteral("import_peak_memory"), peakMemoryMb(), QStringLiteral("MB"));
     return 0;
 }
