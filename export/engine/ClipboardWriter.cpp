@@ -17,7 +17,8 @@ namespace ks {
 
 namespace {
 const QString kSection = QStringLiteral("Clipboard");
-}
+constexpr qsizetype kPieceBytes = 4 * 1024 * 1024;
+} // namespace
 
 ClipboardWriter::ClipboardWriter(QObject* parent) : ExportWriter(parent), m_sink(&putOnDesktopClipboard) {
     setFileName(QStringLiteral("Clipboard"));
@@ -147,6 +148,7 @@ void appendLine(QByteArray& out, const QString& line) {
 bool ClipboardWriter::writeData(ExportOutput& out) {
     const QVector<int>& fields = exportedFieldIndexes();
     m_text.clear();
+    m_pieces.clear();
     if (!title().isEmpty())
         appendLine(m_text, title());
     if (!header().join(QString()).isEmpty()) {
@@ -162,13 +164,21 @@ bool ClipboardWriter::writeData(ExportOutput& out) {
     if (colHeaders())
         appendLine(m_text, captions.join(m_options.separator));
     const QByteArray separator = QString(m_options.separator).toUtf8();
+    // The lines go into pieces of a few megabytes, joined once at the end: a buffer doubling as
+    // it grows would hold its old and new copies at once.
+    m_pieces.clear();
     return exportRecords(out, [&] {
+        if (m_pieces.isEmpty() || m_pieces.last().size() > kPieceBytes) {
+            m_pieces << QByteArray();
+            m_pieces.last().reserve(kPieceBytes + kPieceBytes / 8);
+        }
+        QByteArray& piece = m_pieces.last();
         for (qsizetype i = 0; i < fields.size(); ++i) {
             if (i > 0)
-                m_text += separator;
-            appendUtf8(m_text, exportText(fields.at(i)));
+                piece += separator;
+            appendUtf8(piece, exportText(fields.at(i)));
         }
-        m_text += "\r\n";
+        piece += "\r\n";
     });
 }
 
@@ -176,7 +186,6 @@ bool ClipboardWriter::writeData(ExportOutput& out) {
 // column widths grow, then the lines are laid out from them. The texts are kept in slices, each
 // dropped once laid out, so that the kept texts and the lines are not both held whole.
 bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions) {
-    constexpr qsizetype kSliceBytes = 4 * 1024 * 1024;
     const QVector<int>& fields = exportedFieldIndexes();
     QVector<int> widths(fields.size(), -1);
     if (colHeaders())
@@ -188,7 +197,7 @@ bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions)
     qsizetype bytes = 0;
     qsizetype units = 0;
     const bool measured = fetchRecords(out, [&] {
-        if (slices.last().size() > kSliceBytes) // a record never straddles two slices
+        if (slices.last().size() > kPieceBytes) // a record never straddles two slices
             slices << QByteArray();
         QByteArray& cells = slices.last();
         for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -243,9 +252,20 @@ bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions)
 
 // Once at the end, with the footer; a stop puts what was collected so far.
 void ClipboardWriter::writeEnd(ExportOutput&) {
+    QByteArray footerText;
     if (!stopRequested())
         for (const QString& line : footer())
-            appendLine(m_text, line);
+            appendLine(footerText, line);
+    qsizetype total = m_text.size() + footerText.size();
+    for (const QByteArray& piece : std::as_const(m_pieces))
+        total += piece.size();
+    m_text.reserve(total);
+    for (QByteArray& piece : m_pieces) {
+        m_text += piece;
+        piece = QByteArray(); // each piece goes once copied
+    }
+    m_pieces.clear();
+    m_text += footerText;
     m_sink(m_text);
     m_text = QByteArray();
 }

@@ -45,6 +45,7 @@ private:
     Options m_options;
     TextSink m_sink;
     QByteArray m_text;
+    QList<QByteArray> m_pieces; // the separated lines, joined at the end
 };
 
 } // namespace ks

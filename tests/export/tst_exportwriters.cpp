@@ -498,15 +498,22 @@ private slots:
         QTEST(QString::fromUtf8(utf8), "expected");
     }
 
-    // Megabytes of values: the kept texts come back in order across the slices they are kept in,
+    // Megabytes of values: the texts come back in order across the pieces they are kept in,
     // records of empty values included.
-    void clipboardFixedManyMegabytes() {
-        m_table->addRows(8000);
+    void clipboardManyMegabytes_data() {
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("separated") << false;
+        QTest::newRow("fixed") << true;
+    }
+    void clipboardManyMegabytes() {
+        QFETCH(bool, fixed);
+        m_table->addRows(12000);
         ClipboardWriter w;
         w.setDataset(&m_table->cursor());
         w.setColHeaders(false);
         w.setExportedFields({QStringLiteral("Name")});
-        w.options().form = ClipboardWriter::Form::Fixed;
+        w.setFooter({QStringLiteral("End")});
+        w.options().form = fixed ? ClipboardWriter::Form::Fixed : ClipboardWriter::Form::Separated;
         QStringList values;
         w.onGetExportText = [&values](ExportWriter&, int, QString& text) {
             const int k = int(values.size());
@@ -516,10 +523,11 @@ private slots:
         QByteArray utf8;
         w.setTextSink([&utf8](const QByteArray& bytes) { utf8 = bytes; });
         w.execute();
-        QCOMPARE(values.size(), 8004);
+        QCOMPARE(values.size(), 12004);
         QString expected;
         for (const QString& v : std::as_const(values))
-            expected += v.rightJustified(605 + 2) + QStringLiteral("\r\n");
+            expected += (fixed ? v.rightJustified(605 + 2) : v) + QStringLiteral("\r\n");
+        expected += QStringLiteral("End\r\n");
         QVERIFY(utf8.size() > 4 * 1024 * 1024);
         QVERIFY(QString::fromUtf8(utf8) == expected);
     }
