@@ -17,7 +17,15 @@ namespace ks {
 
 namespace {
 const QString kSection = QStringLiteral("Clipboard");
-constexpr qsizetype kPieceBytes = 4 * 1024 * 1024;
+// Pieces of text big enough that the C library maps each from the kernel on its own (beyond its
+// 32 MB limit), so that each goes back to the kernel as soon as it is dropped.
+constexpr qsizetype kPieceBytes = 40 * 1024 * 1024;
+
+QByteArray newPiece() {
+    QByteArray piece;
+    piece.reserve(kPieceBytes + kPieceBytes / 8);
+    return piece;
+}
 } // namespace
 
 ClipboardWriter::ClipboardWriter(QObject* parent) : ExportWriter(parent), m_sink(&putOnDesktopClipboard) {
@@ -168,10 +176,8 @@ bool ClipboardWriter::writeData(ExportOutput& out) {
     // it grows would hold its old and new copies at once.
     m_pieces.clear();
     return exportRecords(out, [&] {
-        if (m_pieces.isEmpty() || m_pieces.last().size() > kPieceBytes) {
-            m_pieces << QByteArray();
-            m_pieces.last().reserve(kPieceBytes + kPieceBytes / 8);
-        }
+        if (m_pieces.isEmpty() || m_pieces.last().size() > kPieceBytes)
+            m_pieces << newPiece();
         QByteArray& piece = m_pieces.last();
         for (qsizetype i = 0; i < fields.size(); ++i) {
             if (i > 0)
@@ -191,14 +197,14 @@ bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions)
     if (colHeaders())
         for (qsizetype i = 0; i < fields.size(); ++i)
             widths[i] = int(captions.at(i).size());
-    QList<QByteArray> slices{QByteArray()};
+    QList<QByteArray> slices{newPiece()};
     QByteArray lengths;  // the byte length of each value
     QVector<int> recNos; // one per record
     qsizetype bytes = 0;
     qsizetype units = 0;
     const bool measured = fetchRecords(out, [&] {
         if (slices.last().size() > kPieceBytes) // a record never straddles two slices
-            slices << QByteArray();
+            slices << newPiece();
         QByteArray& cells = slices.last();
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const QString text = exportText(fields.at(i));

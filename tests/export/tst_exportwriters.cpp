@@ -507,7 +507,7 @@ private slots:
     }
     void clipboardManyMegabytes() {
         QFETCH(bool, fixed);
-        m_table->addRows(12000);
+        m_table->addRows(9000);
         ClipboardWriter w;
         w.setDataset(&m_table->cursor());
         w.setColHeaders(false);
@@ -517,19 +517,19 @@ private slots:
         QStringList values;
         w.onGetExportText = [&values](ExportWriter&, int, QString& text) {
             const int k = int(values.size());
-            text = k % 7 == 0 ? QString() : QString(600 + k % 5, QChar(u'a' + k % 26)) + QChar(u'\u00e9');
+            text = k % 7 == 0 ? QString() : QString(6000 + k % 5, QChar(u'a' + k % 26)) + QChar(u'\u00e9');
             values << text;
         };
         QByteArray utf8;
         w.setTextSink([&utf8](const QByteArray& bytes) { utf8 = bytes; });
         w.execute();
-        QCOMPARE(values.size(), 12004);
-        QString expected;
+        QCOMPARE(values.size(), 9004);
+        QByteArray expected;
         for (const QString& v : std::as_const(values))
-            expected += (fixed ? v.rightJustified(605 + 2) : v) + QStringLiteral("\r\n");
-        expected += QStringLiteral("End\r\n");
-        QVERIFY(utf8.size() > 4 * 1024 * 1024);
-        QVERIFY(QString::fromUtf8(utf8) == expected);
+            expected += (fixed ? v.rightJustified(6005 + 2) : v).toUtf8() + "\r\n";
+        expected += "End\r\n";
+        QVERIFY(utf8.size() > 41 * 1024 * 1024); // more than one piece
+        QVERIFY(utf8 == expected);
     }
 
     // Fixed columns: the table is measured, then the lines laid out; a stop during the layout
