@@ -35,7 +35,9 @@ void Table::noteAppend() {
 // every contact) move entries about in the secondary indexes in no useful order, each a few pages
 // read and written; past a sixteenth of the table, building those indexes again costs less.
 void Table::noteUpdate(const QList<int>& written) {
-    if (m_txDepth == 0 || m_keepIndexes || !m_deferredIndexes.isEmpty())
+    // An update keyed on an unindexed field looks each row up through an index built for it,
+    // which setting the indexes aside would take away at once.
+    if (m_txDepth == 0 || m_keepIndexes || !m_deferredIndexes.isEmpty() || !m_lookupIndexes.isEmpty())
         return;
     const auto indexed = [&](const IndexDef& d) {
         if (d.unique)
