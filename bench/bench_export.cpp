@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
     report(QStringLiteral("cursor_read_all"), read, QStringLiteral("s"));
     reportRatio(QStringLiteral("cursor_read_all_vs_sqlite"), read, peer);
 
+    // Thirteen kinds at a million contacts take many minutes each way: beyond 100,000 each kind is
+    // timed once (export_kind_runs), the shell's export above still three times.
+    const int kindRuns = n > 100000 ? 1 : 3;
+    report(QStringLiteral("export_kind_runs"), kindRuns, QStringLiteral("runs"));
     auto text = std::make_unique<FixedWidthTextWriter>();
     text->options().spacing = 1; // one blank between columns, as the earlier figures were taken
     const struct {
@@ -96,7 +100,7 @@ int main(int argc, char** argv) {
         int records = 0;
         writer.onRecordExported = [&records](ExportWriter&, int) { ++records; };
         const double t = medianSeconds(
-            3, [&] { writer.execute(); }, [&] { records = 0; });
+            kindRuns, [&] { writer.execute(); }, [&] { records = 0; });
         if (records != n)
             qFatal("%s exported %d of %d contacts", kind.name, records, n);
         const QString name = QStringLiteral("export_") + QLatin1String(kind.name);
@@ -107,17 +111,30 @@ int main(int argc, char** argv) {
 
     if (!wanted(QStringLiteral("clipboard")))
         return 0;
-    // The clipboard, without a desktop: the text goes to a sink that keeps its length.
+    // The clipboard, without a desktop: the text goes to a sink that keeps its length. First the
+    // separated form, the one a new user gets, then the columns.
     ClipboardWriter clip;
-    clip.options().form = ClipboardWriter::Form::Fixed;
     clip.setDataset(&c);
     clip.setExportedFields(fields);
+    qsizetype clipBytes = 0;
+    clip.setTextSink([&clipBytes](const QByteArray& clipText) { clipBytes = clipText.size(); });
+    const double ts = medianSeconds(kindRuns, [&] { clip.execute(); });
+    if (clipBytes == 0)
+        qFatal("the clipboard got no text");
+    report(QStringLiteral("export_clipboard_separated"), ts, QStringLiteral("s"));
+    report(QStringLiteral("export_clipboard_separated_text"), double(clipBytes) / 1e6, QStringLiteral("MB"));
+    reportRatio(QStringLiteral("export_clipboard_separated_vs_sqlite"), ts, peer);
+    report(QStringLiteral("export_peak_memory_with_clipboard_separated"), peakMemoryMb(),
+           QStringLiteral("MB"));
+
+    clip.options().form = ClipboardWriter::Form::Fixed;
     qsizetype clipChars = 0;
-    clip.setTextSink([&clipChars](const QString& clipText) { clipChars = clipText.size(); });
-    const double tc = medianSeconds(3, [&] { clip.execute(); });
+    clip.setTextSink([&clipChars](const QByteArray& clipText) { clipChars = clipText.size(); });
+    const double tc = medianSeconds(kindRuns, [&] { clip.execute(); });
     if (clipChars == 0)
         qFatal("the clipboard got no text");
     report(QStringLiteral("export_clipboard"), tc, QStringLiteral("s"));
+    report(QStringLiteral("export_clipboard_text"), double(clipChars) / 1e6, QStringLiteral("MB"));
     reportRatio(QStringLiteral("export_clipboard_vs_sqlite"), tc, peer);
     report(QStringLiteral("export_peak_memory_with_clipboard"), peakMemoryMb(), QStringLiteral("MB"));
     return 0;

@@ -172,19 +172,18 @@ bool writeMarkup(const QString& path, int count, bool html) {
 }
 
 // A dBase III table of the contacts: character fields as wide as their longest value (at most 254),
-// named by the first 10 characters of the field names, in Windows-1252.
+// named by the first 10 characters of the field names, in Windows-1252. The contacts are generated
+// twice, once for the widths and once for the rows, so that a million of them are never all held.
 bool writeDbf(const QString& path, int count, QStringList& fieldNames) {
     const QStringList names = Contact::scanFieldNames();
-    QList<QList<QByteArray>> rows;
     QList<int> widths(names.size(), 1);
-    ContactGenerator gen;
-    for (int i = 0; i < count; ++i) {
-        QList<QByteArray> row;
-        for (const QString& v : gen.contact(i)) {
-            row << v.toLatin1().left(254);
-            widths[row.size() - 1] = qMax(widths.at(row.size() - 1), int(row.back().size()));
+    {
+        ContactGenerator gen;
+        for (int i = 0; i < count; ++i) {
+            const QStringList c = gen.contact(i);
+            for (qsizetype f = 0; f < c.size(); ++f)
+                widths[f] = qMax(widths.at(f), int(qMin<qsizetype>(c.at(f).toLatin1().size(), 254)));
         }
-        rows << row;
     }
     int recordLength = 1;
     for (int w : widths)
@@ -206,14 +205,23 @@ bool writeDbf(const QString& path, int count, QStringList& fieldNames) {
         out += d;
     }
     out += '\x0D';
-    for (const QList<QByteArray>& row : rows) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    ContactGenerator gen;
+    for (int i = 0; i < count; ++i) {
         out += ' ';
-        for (int f = 0; f < row.size(); ++f)
-            out += row.at(f).leftJustified(widths.at(f), ' ');
+        const QStringList c = gen.contact(i);
+        for (int f = 0; f < c.size(); ++f)
+            out += c.at(f).toLatin1().left(254).leftJustified(widths.at(f), ' ');
+        if (out.size() > (1 << 20)) {
+            if (file.write(out) != out.size())
+                return false;
+            out.clear();
+        }
     }
     out += '\x1A';
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.commit();
+    return file.write(out) == out.size() && file.commit();
 }
 
 } // namespace
@@ -231,6 +239,9 @@ int main(int argc, char** argv) {
     }
     const QString peerDb = QDir(dir.path()).filePath(QStringLiteral("peer.db"));
     const int runs = 3;
+    // The shell's import with six indexes, the other sources and the update by e-mail take minutes
+    // each at a million contacts: beyond 100,000 they are timed once (import_other_sources_runs).
+    const int otherRuns = n > 100000 ? 1 : runs;
 
     // Import in append mode into an empty table.
     Book book(dir.path());
@@ -245,7 +256,7 @@ int main(int argc, char** argv) {
     // The contact table carries six indexes; the same import with all of them, for scale.
     const QString peerDb6 = QDir(dir.path()).filePath(QStringLiteral("peer6.db"));
     const double peer6 = medianSeconds(
-        runs, [&] { runSqlite(peerDb6, peerImport); }, [&] { runSqlite(peerDb6, peerTableSql(true)); });
+        otherRuns, [&] { runSqlite(peerDb6, peerImport); }, [&] { runSqlite(peerDb6, peerTableSql(true)); });
     report(QStringLiteral("import_append"), ours, QStringLiteral("s"));
     report(QStringLiteral("import_append_sqlite_six_indexes"), peer6, QStringLiteral("s"));
     reportRatio(QStringLiteral("import_append_vs_sqlite_six_indexes"), ours, peer6);
@@ -323,7 +334,7 @@ int main(int argc, char** argv) {
     };
     for (const Source& source : sources) {
         const double seconds = medianSeconds(
-            runs,
+            otherRuns,
             [&] {
                 ImportJob job(source.reader());
                 job.setDataSet(book.table.get());
@@ -348,7 +359,7 @@ int main(int argc, char** argv) {
         preview.sourceFileName = source.file;
         preview.rowFirst = source.rowFirst;
         int rows = 0;
-        const double previewSeconds = medianSeconds(runs, [&] {
+        const double previewSeconds = medianSeconds(otherRuns, [&] {
             const std::unique_ptr<SourceReader> reader = source.reader();
             rows = int(SourcePreview::values(*reader, preview, source.sources).size());
         });
@@ -370,7 +381,7 @@ int main(int argc, char** argv) {
         if (c.updated != n)
             std::fprintf(stderr, "update by e-mail updated %d of %d (errors %d)\n", c.updated, n, c.errors);
     };
-    const double byMail = medianSeconds(runs, updateByMail, [&] {
+    const double byMail = medianSeconds(otherRuns, updateByMail, [&] {
         book.table->table()->setFieldForAll(Contact::Category, QStringLiteral("Changed"));
     });
     QStringList scratchCols;
@@ -381,10 +392,11 @@ int main(int argc, char** argv) {
             "DROP TABLE IF EXISTS u;\nCREATE TABLE u(%1);\n.import --csv --skip 1 %2 u\n"
             "UPDATE t SET \"Category\" = u.\"Category\" FROM u WHERE t.\"E-Mail\" = u.\"E-Mail\";\n")
             .arg(scratchCols.join(QLatin1Char(',')), csv);
-    const double byMailPeer = medianSeconds(runs, [&] { runSqlite(peerDb, peerUpdate); });
+    const double byMailPeer = medianSeconds(otherRuns, [&] { runSqlite(peerDb, peerUpdate); });
     report(QStringLiteral("import_update_by_email"), byMail, QStringLiteral("s"));
     report(QStringLiteral("import_update_by_email_sqlite"), byMailPeer, QStringLiteral("s"));
     reportRatio(QStringLiteral("import_update_by_email_vs_sqlite"), byMail, byMailPeer);
+    report(QStringLiteral("import_other_sources_runs"), otherRuns, QStringLiteral("runs"));
     report(QStringLiteral("import_peak_memory"), peakMemoryMb(), QStringLiteral("MB"));
     return 0;
 }

@@ -183,7 +183,12 @@ void envelopesPdfFigures(const QString& dir, int count) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int n = contactCount(argc, argv);
+    // A million contacts make tens of thousands of pages that nobody prints: beyond 100,000 the
+    // figures are taken on the first 100,000, and the output says so.
+    const int asked = contactCount(argc, argv);
+    const int n = qMin(asked, 100000);
+    if (n < asked)
+        report(QStringLiteral("print_sample_of_%1").arg(asked), n, QStringLiteral("contacts"));
     QTemporaryDir dir;
     setProgramDirectory(dir.path());
     ContactGenerator::fillTable(dir.path(), n);

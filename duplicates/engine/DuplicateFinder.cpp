@@ -6,8 +6,10 @@
 #include "store/engine/TextFold.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 namespace ks {
 
@@ -20,6 +22,8 @@ constexpr qsizetype kMaxSharing = 12;
 // A group is a handful of entries of one person, compared side by side; chains of shared values
 // would otherwise tie thousands of contacts into one group that nobody could merge.
 constexpr qsizetype kMaxGroup = 12;
+// Rows read at a time: the texts of a slice are dropped before the next one is read.
+constexpr qsizetype kSlice = 20000;
 
 enum Reason : unsigned { NameReason = 1, EMailReason = 2, PhoneReason = 4 };
 
@@ -58,33 +62,70 @@ private:
     QVector<unsigned> m_reasons;
 };
 
-// The contacts seen with each key: the first of them, and how many.
-struct Seen {
-    qsizetype first = 0;
-    qsizetype count = 0;
+// The texts each contact's keys come from: last name, first name, e-mail, then the phones.
+constexpr int kPhoneSlots = 3;
+constexpr int kSlots = 2 + kPhoneSlots; // name, e-mail, phones
+
+// One key of one contact, as its hash: the first pass keeps only these.
+struct Occurrence {
+    quint64 hash;
+    quint32 contact; // index in the table order
+    quint8 slot;     // 0 name, 1 e-mail, 2.. the phones
+    quint8 kind;     // the phones of all three fields meet each other
 };
-using SeenKeys = QHash<QString, Seen>;
 
-void tally(SeenKeys& seen, const QString& key, qsizetype contact) {
-    if (key.isEmpty())
-        return;
-    Seen& s = seen[key];
-    if (s.count++ == 0)
-        s.first = contact;
+bool keyOrder(const Occurrence& a, const Occurrence& b) {
+    return std::tie(a.kind, a.hash, a.contact, a.slot) < std::tie(b.kind, b.hash, b.contact, b.slot);
 }
 
-// Joins the contact to the first one seen with the same key, unless too many share it.
-void meet(const SeenKeys& seen, const QString& key, qsizetype contact, Groups& groups, unsigned reason) {
-    if (key.isEmpty())
-        return;
-    const Seen s = seen.value(key);
-    if (s.count > 1 && s.count <= kMaxSharing && s.first != contact)
-        groups.join(s.first, contact, reason);
+bool sameHash(const Occurrence& a, const Occurrence& b) {
+    return a.kind == b.kind && a.hash == b.hash;
 }
+
+quint8 kindOf(int slot) {
+    return quint8(qMin(slot, 2));
+}
+
+unsigned reasonOf(quint8 kind) {
+    return kind == 0 ? NameReason : kind == 1 ? EMailReason : PhoneReason;
+}
+
+QString keyOf(const QStringList& t, int slot) {
+    if (slot == 0)
+        return DuplicateFinder::nameKey(t.at(0), t.at(1));
+    if (slot == 1)
+        return DuplicateFinder::emailKey(t.at(2));
+    return DuplicateFinder::phoneKey(t.at(1 + slot));
+}
+
+quint64 stringHash(QStringView key, quint64 seed) {
+    return qHash(key, size_t(seed));
+}
+
+// Reads the key texts of `ids` a slice at a time and gives each row still there to `use`, with
+// its index in `ids`.
+template <typename Use>
+void readKeyTexts(Table& table, const QList<int>& fields, const QVector<RowId>& ids, Use use) {
+    for (qsizetype at = 0; at < ids.size(); at += kSlice) {
+        const QVector<QStringList> texts = table.readTexts(ids.mid(at, kSlice), fields);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            if (texts.at(i).size() == fields.size()) // else removed meanwhile
+                use(at + i, texts.at(i));
+    }
+}
+
+// A join of `contact` to the first contact that holds the same key, in the order the contacts
+// and their keys come: the size limit of a group makes the order matter.
+struct Meeting {
+    quint32 contact;
+    quint8 slot;
+    quint32 first;
+    unsigned reason;
+};
 
 } // namespace
 
-DuplicateFinder::DuplicateFinder(Table& contacts) : m_table(contacts) {}
+DuplicateFinder::DuplicateFinder(Table& contacts) : m_table(contacts), m_hash(&stringHash) {}
 
 QString DuplicateFinder::nameKey(QStringView lastName, QStringView firstName) {
     const QString last = foldedLettersAndDigits(lastName);
@@ -107,53 +148,126 @@ QString DuplicateFinder::phoneKey(QStringView number) {
     return digits.size() >= kMinPhoneDigits ? digits : QString();
 }
 
+namespace {
+
+constexpr quint64 kSeed = 0x9e3779b97f4a7c15ULL;
+
+// First pass: the hash of every key, in key order.
+QVector<Occurrence> hashKeys(Table& table, const QList<int>& fields, const QVector<RowId>& ids,
+                             DuplicateFinder::KeyHash hash) {
+    QVector<Occurrence> keys;
+    keys.reserve(ids.size() * 2);
+    readKeyTexts(table, fields, ids, [&](qsizetype i, const QStringList& t) {
+        for (int slot = 0; slot < kSlots; ++slot) {
+            const QString key = keyOf(t, slot);
+            if (!key.isEmpty())
+                keys << Occurrence{hash(key, kSeed), quint32(i), quint8(slot), kindOf(slot)};
+        }
+    });
+    std::sort(keys.begin(), keys.end(), keyOrder);
+    return keys;
+}
+
+qsizetype runEnd(const QVector<Occurrence>& keys, qsizetype begin) {
+    qsizetype end = begin + 1;
+    while (end < keys.size() && sameHash(keys.at(begin), keys.at(end)))
+        ++end;
+    return end;
+}
+
+// Keeps the keys whose hash two to kMaxSharing keys share: the others tie nobody or too many.
+void keepShared(QVector<Occurrence>& keys) {
+    qsizetype kept = 0;
+    for (qsizetype begin = 0; begin < keys.size();) {
+        const qsizetype end = runEnd(keys, begin);
+        if (end - begin >= 2 && end - begin <= kMaxSharing)
+            for (qsizetype i = begin; i < end; ++i)
+                keys[kept++] = keys.at(i);
+        begin = end;
+    }
+    keys.resize(kept);
+    keys.squeeze();
+}
+
+// Second pass: the keys themselves of the kept hashes, read again from their contacts.
+QVector<QString> keyTexts(Table& table, const QList<int>& fields, const QVector<RowId>& ids,
+                          const QVector<Occurrence>& keys) {
+    QVector<qsizetype> byContact(keys.size());
+    std::iota(byContact.begin(), byContact.end(), 0);
+    std::sort(byContact.begin(), byContact.end(), [&keys](qsizetype a, qsizetype b) {
+        return std::tie(keys.at(a).contact, keys.at(a).slot) < std::tie(keys.at(b).contact, keys.at(b).slot);
+    });
+    QVector<quint32> contacts;
+    QVector<RowId> again;
+    for (qsizetype k : std::as_const(byContact))
+        if (contacts.isEmpty() || contacts.last() != keys.at(k).contact) {
+            contacts << keys.at(k).contact;
+            again << ids.at(keys.at(k).contact);
+        }
+    QVector<QString> texts(keys.size());
+    qsizetype next = 0;
+    readKeyTexts(table, fields, again, [&](qsizetype i, const QStringList& t) {
+        while (keys.at(byContact.at(next)).contact < contacts.at(i))
+            ++next; // a contact removed meanwhile keeps empty keys
+        for (; next < byContact.size() && keys.at(byContact.at(next)).contact == contacts.at(i); ++next)
+            texts[byContact.at(next)] = keyOf(t, keys.at(byContact.at(next)).slot);
+    });
+    return texts;
+}
+
+// Within each hash, only equal keys meet: different keys may share a hash.
+QVector<Meeting> meetings(const QVector<Occurrence>& keys, const QVector<QString>& texts) {
+    QVector<Meeting> out;
+    for (qsizetype begin = 0; begin < keys.size();) {
+        const qsizetype end = runEnd(keys, begin);
+        QVarLengthArray<bool, kMaxSharing> counted(end - begin, false);
+        for (qsizetype i = begin; i < end; ++i) {
+            if (counted[i - begin] || texts.at(i).isEmpty())
+                continue;
+            QVarLengthArray<qsizetype, kMaxSharing> same;
+            for (qsizetype j = i; j < end; ++j)
+                if (texts.at(j) == texts.at(i)) {
+                    counted[j - begin] = true;
+                    same << j;
+                }
+            const quint32 first = keys.at(i).contact;
+            if (same.size() > 1)
+                for (qsizetype j : same)
+                    if (keys.at(j).contact != first)
+                        out << Meeting{keys.at(j).contact, keys.at(j).slot, first, reasonOf(keys.at(j).kind)};
+        }
+        begin = end;
+    }
+    std::sort(out.begin(), out.end(), [](const Meeting& a, const Meeting& b) {
+        return std::tie(a.contact, a.slot) < std::tie(b.contact, b.slot);
+    });
+    return out;
+}
+
+} // namespace
+
 QVector<DuplicateGroup> DuplicateFinder::find() {
     const int last = m_table.fieldIndex(Contact::LastName);
     const int first = m_table.fieldIndex(Contact::FirstName);
-    const int email = m_table.fieldIndex(Contact::EMail);
-    const QList<int> phones{m_table.fieldIndex(Contact::HomePhone),
+    const QList<int> fields{last,
+                            first,
+                            m_table.fieldIndex(Contact::EMail),
+                            m_table.fieldIndex(Contact::HomePhone),
                             m_table.fieldIndex(Contact::BusinessPhone),
                             m_table.fieldIndex(Contact::AlternatePhone)};
+    static_assert(kSlots == 5, "the key slots follow the fields");
 
-    // Only the fields the keys come from, each as text: a fraction of the work of whole records.
     const QVector<RowId> ids = m_table.selectRowIds(Filter(), QString());
-    const QVector<QStringList> texts = m_table.readTexts(ids, QList<int>{last, first, email} << phones);
-    const qsizetype count = ids.size();
-    // Each contact's keys: name, e-mail, then its phones. Counted first, so that a key many
-    // contacts share can be left out.
-    const qsizetype keysEach = 2 + phones.size();
-    QVector<QString> keys(count * keysEach);
-    SeenKeys byName;
-    SeenKeys byEMail;
-    SeenKeys byPhone;
-    byName.reserve(count);
-    byEMail.reserve(count);
-    byPhone.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        const QStringList& t = texts.at(i);
-        if (t.size() < 3 + phones.size())
-            continue; // removed meanwhile
-        QString* k = keys.data() + i * keysEach;
-        k[0] = nameKey(t.at(0), t.at(1));
-        k[1] = emailKey(t.at(2));
-        for (qsizetype p = 0; p < phones.size(); ++p)
-            k[2 + p] = phoneKey(t.at(3 + p));
-        tally(byName, k[0], i);
-        tally(byEMail, k[1], i);
-        for (qsizetype p = 2; p < keysEach; ++p)
-            tally(byPhone, k[p], i);
-    }
-    Groups groups(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString* k = keys.constData() + i * keysEach;
-        meet(byName, k[0], i, groups, NameReason);
-        meet(byEMail, k[1], i, groups, EMailReason);
-        for (qsizetype p = 2; p < keysEach; ++p)
-            meet(byPhone, k[p], i, groups, PhoneReason);
-    }
+    QVector<Occurrence> keys = hashKeys(m_table, fields, ids, m_hash);
+    keepShared(keys);
+    const QVector<QString> texts = keyTexts(m_table, fields, ids, keys);
+    Groups groups(ids.size());
+    for (const Meeting& m : meetings(keys, texts))
+        groups.join(m.first, m.contact, m.reason);
 
     QHash<qsizetype, qsizetype> groupOfRoot;
     QVector<DuplicateGroup> out;
+    QVector<RowId> roots;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const qsizetype r = groups.root(i);
         if (r == i && groups.reasons(r) == 0)
@@ -162,16 +276,17 @@ QVector<DuplicateGroup> DuplicateFinder::find() {
         if (it == groupOfRoot.end()) {
             const unsigned why = groups.reasons(r);
             it = groupOfRoot.insert(r, out.size());
+            roots << ids.at(r);
             out << DuplicateGroup{
                 {}, (why & NameReason) != 0, (why & EMailReason) != 0, (why & PhoneReason) != 0};
         }
         out[*it].rows << ids.at(i);
     }
     // The root is the group's first contact, so its name stands for the group.
+    const QVector<QStringList> rootNames = m_table.readTexts(roots, {last, first});
     QVector<QString> groupNames(out.size());
-    for (auto it = groupOfRoot.cbegin(); it != groupOfRoot.cend(); ++it)
-        groupNames[it.value()] =
-            texts.at(it.key()).value(0) + QLatin1Char('\x1f') + texts.at(it.key()).value(1);
+    for (qsizetype g = 0; g < out.size(); ++g)
+        groupNames[g] = rootNames.at(g).value(0) + QLatin1Char('\x1f') + rootNames.at(g).value(1);
     QVector<qsizetype> order(out.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {

@@ -19,8 +19,10 @@ struct DuplicateGroup {
     bool samePhone = false;
 };
 
-// Finds the groups of the contact table in one pass: each contact's name, e-mail address and
-// phone numbers become keys in hash tables, and contacts meeting on any key join one group.
+// Finds the groups of the contact table: each contact's name, e-mail address and phone numbers
+// become keys, and contacts meeting on any key join one group. A million contacts hold too many
+// keys to keep as text, so a first pass counts 64-bit hashes of them, and a second reads again
+// only the contacts whose hash a handful of others share, where the keys themselves are compared.
 class DuplicateFinder {
 public:
     explicit DuplicateFinder(Table& contacts);
@@ -35,8 +37,13 @@ public:
     static QString emailKey(QStringView address);
     static QString phoneKey(QStringView number);
 
+    // The hash of a key; replaceable so that tests can make different keys collide.
+    using KeyHash = quint64 (*)(QStringView key, quint64 seed);
+    void setKeyHash(KeyHash hash) { m_hash = hash; }
+
 private:
     Table& m_table;
+    KeyHash m_hash;
 };
 
 } // namespace ks

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
@@ -16,7 +17,16 @@ namespace ks {
 
 namespace {
 const QString kSection = QStringLiteral("Clipboard");
+// Pieces of text big enough that the C library maps each from the kernel on its own (beyond its
+// 32 MB limit), so that each goes back to the kernel as soon as it is dropped.
+constexpr qsizetype kPieceBytes = 40 * 1024 * 1024;
+
+QByteArray newPiece() {
+    QByteArray piece;
+    piece.reserve(kPieceBytes + kPieceBytes / 8);
+    return piece;
 }
+} // namespace
 
 ClipboardWriter::ClipboardWriter(QObject* parent) : ExportWriter(parent), m_sink(&putOnDesktopClipboard) {
     setFileName(QStringLiteral("Clipboard"));
@@ -33,10 +43,14 @@ const ExportWriterDescriptor& ClipboardWriter::descriptor() const {
     return d;
 }
 
-void ClipboardWriter::putOnDesktopClipboard(const QString& text) {
+void ClipboardWriter::putOnDesktopClipboard(const QByteArray& utf8) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::clipboard())
         throw ExportError(QStringLiteral("The clipboard is not available without a desktop session."));
-    QGuiApplication::clipboard()->setText(text); // whatever it held (an image, nothing) is replaced
+    // The bytes as they are, shared by both names: no UTF-16 copy of a text this size.
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
+    mime->setData(QStringLiteral("text/plain"), utf8);
+    QGuiApplication::clipboard()->setMimeData(mime); // whatever it held (an image, nothing) is replaced
 }
 
 // No file: the run goes into a scratch device and the text onto the clipboard.
@@ -48,9 +62,9 @@ bool ClipboardWriter::doExecute(QIODevice*) {
 
 namespace {
 
-// The text of a large export runs to a hundred megabytes. Touched a page at a time it costs tens of
-// thousands of page faults, more than the export itself; huge pages (a hint the kernel may ignore)
-// bring that down to a few dozen.
+// The text of a large export runs to hundreds of megabytes. Touched a page at a time it costs tens
+// of thousands of page faults, more than the export itself; huge pages (a hint the kernel may
+// ignore) bring that down to a few dozen.
 void adviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] qsizetype bytes) {
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
     constexpr quintptr kHuge = 2 * 1024 * 1024;
@@ -61,18 +75,80 @@ void adviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] qsizety
 #endif
 }
 
-// Room for `needed` characters, doubling as it grows.
-void reserveLarge(QString& s, qsizetype needed) {
+// Room for `needed` bytes, doubling as it grows.
+void reserveLarge(QByteArray& s, qsizetype needed) {
     if (s.capacity() >= needed)
         return;
     s.reserve(qMax(needed, 2 * s.capacity()));
-    adviseHugePages(s.constData(), s.capacity() * qsizetype(sizeof(QChar)));
+    adviseHugePages(s.constData(), s.capacity());
 }
 
-void appendRightJustified(QString& out, QStringView text, int width) {
-    if (width > text.size())
-        out.resize(out.size() + (width - text.size()), QLatin1Char(' '));
-    out += text;
+// Appends the UTF-8 of `text` straight into the buffer, without a converted copy of each value;
+// text with surrogates (rare) goes through Qt's encoder.
+void appendUtf8(QByteArray& out, QStringView text) {
+    const qsizetype at = out.size();
+    reserveLarge(out, at + 3 * text.size());
+    out.resize(at + 3 * text.size());
+    char* p = out.data() + at;
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xc0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isSurrogate(c)) {
+            out.resize(at);
+            out += text.toUtf8();
+            return;
+        } else {
+            *p++ = char(0xe0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3f));
+            *p++ = char(0x80 | (c & 0x3f));
+        }
+    }
+    out.resize(p - out.constData());
+}
+
+// UTF-16 units of UTF-8 text, the measure of the column widths: one per sequence, two for the
+// four-byte ones.
+qsizetype utf16Length(const char* text, qsizetype bytes) {
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < bytes; ++i) {
+        const uchar b = uchar(text[i]);
+        if ((b & 0xc0) != 0x80)
+            units += b >= 0xf0 ? 2 : 1;
+    }
+    return units;
+}
+
+// The byte length of each kept value, seven bits a byte: most values take one.
+void appendLength(QByteArray& out, quint32 n) {
+    for (; n >= 0x80; n >>= 7)
+        out += char(0x80 | (n & 0x7f));
+    out += char(n);
+}
+
+quint32 takeLength(const char*& p) {
+    quint32 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const uchar b = uchar(*p++);
+        n |= quint32(b & 0x7f) << shift;
+        if (b < 0x80)
+            return n;
+    }
+}
+
+void appendRightJustified(QByteArray& out, const char* text, qsizetype bytes, int width) {
+    const qsizetype units = utf16Length(text, bytes);
+    if (width > units)
+        out.append(width - units, ' ');
+    out.append(text, bytes);
+}
+
+void appendLine(QByteArray& out, const QString& line) {
+    appendUtf8(out, line);
+    out += "\r\n";
 }
 
 } // namespace
@@ -80,12 +156,13 @@ void appendRightJustified(QString& out, QStringView text, int width) {
 bool ClipboardWriter::writeData(ExportOutput& out) {
     const QVector<int>& fields = exportedFieldIndexes();
     m_text.clear();
+    m_pieces.clear();
     if (!title().isEmpty())
-        m_text += title() + QStringLiteral("\r\n");
+        appendLine(m_text, title());
     if (!header().join(QString()).isEmpty()) {
         for (const QString& line : header())
-            m_text += line + QStringLiteral("\r\n");
-        m_text += QStringLiteral("\r\n");
+            appendLine(m_text, line);
+        m_text += "\r\n";
     }
     QStringList captions;
     for (int f : fields)
@@ -93,36 +170,49 @@ bool ClipboardWriter::writeData(ExportOutput& out) {
     if (m_options.form == Form::Fixed)
         return writeFixed(out, captions);
     if (colHeaders())
-        m_text += captions.join(m_options.separator) + QStringLiteral("\r\n");
+        appendLine(m_text, captions.join(m_options.separator));
+    const QByteArray separator = QString(m_options.separator).toUtf8();
+    // The lines go into pieces of a few megabytes, joined once at the end: a buffer doubling as
+    // it grows would hold its old and new copies at once.
+    m_pieces.clear();
     return exportRecords(out, [&] {
+        if (m_pieces.isEmpty() || m_pieces.last().size() > kPieceBytes)
+            m_pieces << newPiece();
+        QByteArray& piece = m_pieces.last();
         for (qsizetype i = 0; i < fields.size(); ++i) {
-            const QString text = exportText(fields.at(i));
-            reserveLarge(m_text, m_text.size() + text.size() + 3);
             if (i > 0)
-                m_text += m_options.separator;
-            m_text += text;
+                piece += separator;
+            appendUtf8(piece, exportText(fields.at(i)));
         }
-        m_text += QLatin1String("\r\n");
+        piece += "\r\n";
     });
 }
 
 // The table is read once: the texts are kept one after the other with their lengths while the
-// column widths grow, then the lines are laid out from them.
+// column widths grow, then the lines are laid out from them. The texts are kept in slices, each
+// dropped once laid out, so that the kept texts and the lines are not both held whole.
 bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions) {
     const QVector<int>& fields = exportedFieldIndexes();
     QVector<int> widths(fields.size(), -1);
     if (colHeaders())
         for (qsizetype i = 0; i < fields.size(); ++i)
             widths[i] = int(captions.at(i).size());
-    QString cells;
-    QVector<int> lengths; // one per value
-    QVector<int> recNos;  // one per record
+    QList<QByteArray> slices{newPiece()};
+    QByteArray lengths;  // the byte length of each value
+    QVector<int> recNos; // one per record
+    qsizetype bytes = 0;
+    qsizetype units = 0;
     const bool measured = fetchRecords(out, [&] {
+        if (slices.last().size() > kPieceBytes) // a record never straddles two slices
+            slices << newPiece();
+        QByteArray& cells = slices.last();
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const QString text = exportText(fields.at(i));
-            reserveLarge(cells, cells.size() + text.size());
-            cells += text;
-            lengths << int(text.size());
+            const qsizetype before = cells.size();
+            appendUtf8(cells, text);
+            appendLength(lengths, quint32(cells.size() - before));
+            bytes += cells.size() - before;
+            units += text.size();
             if (!text.isEmpty()) // a column of empty values stays narrowest
                 widths[i] = qMax(widths.at(i), int(text.size()));
         }
@@ -135,21 +225,31 @@ bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions)
         w += m_options.spacing;
         lineLength += qMax(0, w);
     }
-    reserveLarge(m_text, m_text.size() + lineLength * (recNos.size() + 1));
+    // Blanks for every unit, and the bytes beyond one of each value's characters.
+    reserveLarge(m_text, m_text.size() + lineLength * (recNos.size() + 1) + (bytes - units));
     if (colHeaders()) {
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            appendRightJustified(m_text, captions.at(i), widths.at(i));
-        m_text += QLatin1String("\r\n");
-    }
-    qsizetype at = 0;
-    qsizetype value = 0;
-    for (int recNo : std::as_const(recNos)) {
         for (qsizetype i = 0; i < fields.size(); ++i) {
-            const int length = lengths.at(value++);
-            appendRightJustified(m_text, QStringView(cells).mid(at, length), widths.at(i));
-            at += length;
+            const QByteArray caption = captions.at(i).toUtf8();
+            appendRightJustified(m_text, caption.constData(), caption.size(), widths.at(i));
         }
-        m_text += QLatin1String("\r\n");
+        m_text += "\r\n";
+    }
+    const char* length = lengths.constData();
+    qsizetype slice = 0;
+    qsizetype at = 0;
+    for (int recNo : std::as_const(recNos)) {
+        if (at == slices.at(slice).size() && slice + 1 < slices.size()) {
+            slices[slice] = QByteArray();
+            ++slice;
+            at = 0;
+        }
+        const char* cells = slices.at(slice).constData();
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const quint32 n = takeLength(length);
+            appendRightJustified(m_text, cells + at, n, widths.at(i));
+            at += n;
+        }
+        m_text += "\r\n";
         if (!afterRecord(out, onRecordExported, recNo))
             return false;
     }
@@ -158,11 +258,22 @@ bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions)
 
 // Once at the end, with the footer; a stop puts what was collected so far.
 void ClipboardWriter::writeEnd(ExportOutput&) {
+    QByteArray footerText;
     if (!stopRequested())
         for (const QString& line : footer())
-            m_text += line + QStringLiteral("\r\n");
+            appendLine(footerText, line);
+    qsizetype total = m_text.size() + footerText.size();
+    for (const QByteArray& piece : std::as_const(m_pieces))
+        total += piece.size();
+    m_text.reserve(total);
+    for (QByteArray& piece : m_pieces) {
+        m_text += piece;
+        piece = QByteArray(); // each piece goes once copied
+    }
+    m_pieces.clear();
+    m_text += footerText;
     m_sink(m_text);
-    m_text = QString();
+    m_text = QByteArray();
 }
 
 void ClipboardWriter::saveOptions(IniFile& ini) const {

@@ -7,7 +7,8 @@
 namespace ks {
 
 // Puts the records on the clipboard as plain text, as separated values or as right-aligned
-// columns. The text is collected and put there once, at the end (or at a stop).
+// columns. The text is collected and put there once, at the end (or at a stop), in UTF-8: a
+// million contacts make hundreds of megabytes of text, twice that as UTF-16.
 class ClipboardWriter : public ExportWriter {
     Q_OBJECT
 public:
@@ -27,11 +28,11 @@ public:
     Options& options() { return m_options; }
     const Options& options() const { return m_options; }
 
-    // Where the text goes; by default the desktop's clipboard, which a program without a desktop
-    // session does not have (an ExportError then).
-    using TextSink = std::function<void(const QString& text)>;
+    // Where the text goes, in UTF-8; by default the desktop's clipboard, which a program without a
+    // desktop session does not have (an ExportError then).
+    using TextSink = std::function<void(const QByteArray& utf8)>;
     void setTextSink(TextSink sink) { m_sink = std::move(sink); }
-    static void putOnDesktopClipboard(const QString& text);
+    static void putOnDesktopClipboard(const QByteArray& utf8);
 
 protected:
     bool doExecute(QIODevice* device) override;
@@ -43,7 +44,8 @@ private:
 
     Options m_options;
     TextSink m_sink;
-    QString m_text;
+    QByteArray m_text;
+    QList<QByteArray> m_pieces; // the separated lines, joined at the end
 };
 
 } // namespace ks

@@ -354,6 +354,7 @@ void Table::updateRecord(RowId id, const QVector<QVariant>& values, const QVecto
     }
     if (written.isEmpty())
         return;
+    noteUpdate(written);
     // A long run of updates writes few different sets of fields: their statements are found by
     // the set, without building the SQL again for every record.
     quint64 set = 0;
@@ -594,6 +595,7 @@ void Table::beginTransaction() {
         m_writesInTx = 0;
         m_batchClock.start();
         m_appendsInTx = 0;
+        m_updatesInTx = 0;
         m_unindexedLookups = 0;
         m_keepIndexes = false;
     }

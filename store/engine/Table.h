@@ -196,6 +196,7 @@ private:
     void closeScans(); // before the structure changes: open statements would lock it
     // Large appends in one transaction (TableBulkLoad.cpp).
     void noteAppend();
+    void noteUpdate(const QList<int>& written);
     void deferIndexes();
     void restoreIndexes(); // before the transaction commits and before work that needs them
     // Index builds sort in runs of SQLite's default cache size: with the large cache that serves
@@ -249,8 +250,9 @@ private:
     int m_writesInTx = 0;
     QElapsedTimer m_batchClock; // since the batch of writes began
     int m_appendsInTx = 0;
-    bool m_keepIndexes = false;              // indexes were needed in this transaction: no more deferring
-    QStringList m_deferredIndexes;           // CREATE statements of the indexes set aside
+    int m_updatesInTx = 0;         // updates in this transaction that change what a secondary index holds
+    bool m_keepIndexes = false;    // indexes were needed in this transaction: no more deferring
+    QStringList m_deferredIndexes; // CREATE statements of the indexes set aside
     QHash<QString, QString> m_lookupIndexes; // for this transaction: fields -> index name
     int m_unindexedLookups = 0;
     bool m_pagesChecked = false;

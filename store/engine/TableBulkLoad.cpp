@@ -1,12 +1,14 @@
-// Large appends inside one transaction set the secondary indexes aside and build them again at
-// the end: sorting all keys at once costs a fraction of growing each index row by row. The unique
-// indexes stay, so duplicates are still refused row by row. The indexes are dropped and rebuilt
-// inside the same transaction, which then commits only once they are back: whatever happens, the
-// file never holds the table without them.
+// Large appends (and updates of indexed fields) inside one transaction set the secondary indexes
+// aside and build them again at the end: sorting all keys at once costs a fraction of growing each
+// index row by row. The unique indexes stay, so duplicates are still refused row by row. The
+// indexes are dropped and rebuilt inside the same transaction, which then commits only once they
+// are back: whatever happens, the file never holds the table without them.
 #include "store/engine/SqlText.h"
 #include "store/engine/Table.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace ks {
 
@@ -26,6 +28,36 @@ void Table::noteAppend() {
         return; // looked at when the count reaches 1024, 2048, 4096, ...
     // Worth it once the batch is a good part of what the indexes will hold at the end.
     if (qint64(n) * 4 >= rowCount() - n)
+        deferIndexes();
+}
+
+// Updates in one transaction that change indexed fields of many rows (a restore after a change to
+// every contact) move entries about in the secondary indexes in no useful order, each a few pages
+// read and written; past a sixteenth of the table, building those indexes again costs less.
+void Table::noteUpdate(const QList<int>& written) {
+    // An update keyed on an unindexed field looks each row up through an index built for it,
+    // which setting the indexes aside would take away at once.
+    if (m_txDepth == 0 || m_keepIndexes || !m_deferredIndexes.isEmpty() || !m_lookupIndexes.isEmpty())
+        return;
+    const auto indexed = [&](const IndexDef& d) {
+        if (d.unique)
+            return false;
+        for (int f : written) {
+            const QString& name = m_fields.at(f).name;
+            if (d.fields.contains(name, Qt::CaseInsensitive))
+                return true;
+            for (const SortKeyPart& p : d.keyParts)
+                if (p.field.compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+        }
+        return false;
+    };
+    if (std::none_of(m_indexes.cbegin(), m_indexes.cend(), indexed))
+        return;
+    const int n = ++m_updatesInTx;
+    if (n < FirstCheck || (n & (n - 1)) != 0)
+        return; // looked at when the count reaches 1024, 2048, 4096, ...
+    if (qint64(n) * 16 >= rowCount())
         deferIndexes();
 }
 

@@ -95,6 +95,11 @@ private slots:
         for (const QString& c : contacts)
             addLine(*g, c);
         QTEST(describe(DuplicateFinder(*cur().table()).find()), "groups");
+
+        // Keys are counted by hash: when every key's hash is the same, only equal keys still meet.
+        DuplicateFinder colliding(*cur().table());
+        colliding.setKeyHash([](QStringView, quint64) { return quint64(7); });
+        QTEST(describe(colliding.find()), "groups");
     }
 
     // A switchboard number shared by a whole office ties nobody together, and a chain of shared

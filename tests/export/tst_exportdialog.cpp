@@ -4,6 +4,7 @@
 #include "common/Shell.h"
 #include "export/dialog/ExportDialog.h"
 #include "export/dialog/ExportDialogController.h"
+#include "export/engine/ClipboardWriter.h"
 #include "export/engine/ExportWriter.h"
 #include "support/ExportTestTable.h"
 #include "support/TestFiles.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -581,6 +584,16 @@ private slots:
         QVERIFY(!closedEarly);
         QCOMPARE(m_prompt->messages.size(), 1);
         QVERIFY(m_prompt->messages.first().startsWith("20004 record(s) are exported!\n\n"));
+    }
+
+    // The clipboard holds the UTF-8 bytes themselves; a program reading it as text sees the same
+    // characters.
+    void clipboardGetsUtf8() {
+        const QString text = QString::fromUtf8("Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80\r\nPe\xC3\xB1"
+                                               "a\r\n");
+        ClipboardWriter::putOnDesktopClipboard(text.toUtf8());
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        QCOMPARE(QApplication::clipboard()->mimeData()->data("text/plain;charset=utf-8"), text.toUtf8());
     }
 };
 

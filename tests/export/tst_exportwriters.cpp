@@ -461,12 +461,75 @@ private slots:
             w.setCaptions({});
         w.options().form = fixed ? ClipboardWriter::Form::Fixed : ClipboardWriter::Form::Separated;
         QStringList puts;
-        w.setTextSink([&](const QString& text) { puts << text; });
+        w.setTextSink([&](const QByteArray& utf8) { puts << QString::fromUtf8(utf8); });
         if (!captions) // every Alarm value of the test table but none is empty here
             w.onGetExportText = [](ExportWriter&, int, QString& text) { text.clear(); };
         w.execute();
         QCOMPARE(puts.size(), 1);
         QCOMPARE(puts.first(), expected);
+    }
+
+    // The text goes out as UTF-8; fixed widths still count UTF-16 units, so a character beyond
+    // the basic plane takes two, as it did when the text was kept as UTF-16.
+    void clipboardWideCharacters_data() {
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("separated")
+            << false
+            << QString::fromUtf8("B\xF0\x9F\x98\x80\r\nO\"Neil; Jr.\r\nM\xC3\xBCller \xE2\x82\xAC\r\n\r\n");
+        QTest::newRow("fixed") << true
+                               << QString::fromUtf8("          B\xF0\x9F\x98\x80\r\n  O\"Neil; Jr.\r\n     "
+                                                    "M\xC3\xBCller \xE2\x82\xAC\r\n             \r\n");
+    }
+    void clipboardWideCharacters() {
+        QFETCH(bool, fixed);
+        ClipboardWriter w;
+        w.setDataset(&m_table->cursor());
+        w.setColHeaders(false);
+        w.setExportedFields({QStringLiteral("Name")});
+        w.options().form = fixed ? ClipboardWriter::Form::Fixed : ClipboardWriter::Form::Separated;
+        w.onGetExportText = [](ExportWriter&, int, QString& text) {
+            if (text == QLatin1String("Baker"))
+                text = QString::fromUtf8("B\xF0\x9F\x98\x80");
+        };
+        QByteArray utf8;
+        w.setTextSink([&utf8](const QByteArray& bytes) { utf8 = bytes; });
+        w.execute();
+        QTEST(QString::fromUtf8(utf8), "expected");
+    }
+
+    // Megabytes of values: the texts come back in order across the pieces they are kept in,
+    // records of empty values included.
+    void clipboardManyMegabytes_data() {
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("separated") << false;
+        QTest::newRow("fixed") << true;
+    }
+    void clipboardManyMegabytes() {
+        QFETCH(bool, fixed);
+        m_table->addRows(9000);
+        ClipboardWriter w;
+        w.setDataset(&m_table->cursor());
+        w.setColHeaders(false);
+        w.setExportedFields({QStringLiteral("Name")});
+        w.setFooter({QStringLiteral("End")});
+        w.options().form = fixed ? ClipboardWriter::Form::Fixed : ClipboardWriter::Form::Separated;
+        QStringList values;
+        w.onGetExportText = [&values](ExportWriter&, int, QString& text) {
+            const int k = int(values.size());
+            text = k % 7 == 0 ? QString() : QString(6000 + k % 5, QChar(u'a' + k % 26)) + QChar(u'\u00e9');
+            values << text;
+        };
+        QByteArray utf8;
+        w.setTextSink([&utf8](const QByteArray& bytes) { utf8 = bytes; });
+        w.execute();
+        QCOMPARE(values.size(), 9004);
+        QByteArray expected;
+        for (const QString& v : std::as_const(values))
+            expected += (fixed ? v.rightJustified(6005 + 2) : v).toUtf8() + "\r\n";
+        expected += "End\r\n";
+        QVERIFY(utf8.size() > 41 * 1024 * 1024); // more than one piece
+        QVERIFY(utf8 == expected);
     }
 
     // Fixed columns: the table is measured, then the lines laid out; a stop during the layout
@@ -485,7 +548,7 @@ private slots:
                 sender.stopExport();
         };
         QString text;
-        w.setTextSink([&text](const QString& t) { text = t; });
+        w.setTextSink([&text](const QByteArray& utf8) { text = QString::fromUtf8(utf8); });
         w.execute();
         QCOMPARE(fetched, (QList<int>{1, 2, 3, 4}));
         QCOMPARE(exported, (QList<int>{1, 2}));
@@ -620,7 +683,7 @@ private slots:
     }
 
     void clipboardNeedsADesktop() {
-        QVERIFY_THROWS_EXCEPTION(ExportError, ClipboardWriter::putOnDesktopClipboard(QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(ExportError, ClipboardWriter::putOnDesktopClipboard(QByteArrayLiteral("x")));
     }
 };
 

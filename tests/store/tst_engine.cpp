@@ -397,6 +397,52 @@ private slots:
         QCOMPARE(m_cur->text("Category"), QStringLiteral("c0"));
     }
 
+    // An update of an indexed field on most rows in one batch sets the secondary indexes aside as
+    // well: given up or committed, the file has all its indexes, holding every row as it is.
+    void bulkUpdateKeepsIndexes() {
+        auto checkFile = [&](const char* sql) {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(m_dir.filePath("People.ADT").toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                            nullptr);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+            sqlite3_step(st);
+            const QString result =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+            return result;
+        };
+        m_cur->disableControls();
+        for (int i = 0; i < 3000; ++i)
+            add(*m_cur, QStringLiteral("n%1").arg(i, 4, 10, QLatin1Char('0')), {}, {}, QStringLiteral("old"));
+        m_cur->enableControls();
+        auto updateAll = [&](const QString& category) {
+            m_cur->disableControls();
+            int i = 0;
+            for (m_cur->first(); !m_cur->eof(); m_cur->next(), ++i) {
+                m_cur->edit();
+                m_cur->setValue("Category", i % 3 == 0 ? category : category + QString::number(i % 5));
+                m_cur->post();
+            }
+        };
+        updateAll(QStringLiteral("gone"));
+        m_cur->table()->rollback();
+        m_cur->enableControls();
+        QCOMPARE(checkFile("SELECT count(*) FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"),
+                 QStringLiteral("2"));
+        QCOMPARE(checkFile("PRAGMA integrity_check"), QStringLiteral("ok"));
+
+        updateAll(QStringLiteral("new"));
+        m_cur->enableControls();
+        QCOMPARE(checkFile("PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(checkFile("SELECT count(*) FROM People INDEXED BY BYCAT WHERE Category = 'new'"),
+                 QStringLiteral("1000"));
+        m_cur->setIndexName("BYCAT");
+        QVERIFY(m_cur->locate({"Category"}, {"new4"}));
+        QCOMPARE(m_cur->text("Last"), QStringLiteral("n0004"));
+    }
+
     // Saving writes the fields that were changed; what another program changed meanwhile in the
     // other fields stays.
     void postKeepsOtherWritersFields() {
