@@ -258,6 +258,7 @@ void DBaseTableReader::readKeptRow() {
     while (++m_record < m_recordCount) {
         if (b[m_headerLength + m_record * m_recordLength] != '*') { // '*' marks a deleted record
             m_haveRow = true;
+            m_table.releaseBefore(b.data() + m_headerLength + m_record * m_recordLength);
             return;
         }
     }

@@ -29,6 +29,9 @@ class HtmlTableReader::Scanner {
 public:
     explicit Scanner(QByteArrayView text) : m_text(text) {}
 
+    // Where the walk has come to in the text.
+    const char* position() const { return m_text.data() + m_pos; }
+
     // Reads the next row of a table: appends the texts of its cells to `bytes` and their places to
     // `cells`. False at the end of the file.
     bool nextRow(QByteArray& bytes, QList<Span>& cells) {
@@ -186,6 +189,7 @@ void HtmlTableReader::readKeptRow() {
             break;
         if (m_scanner->rowNumber() >= m_firstRow) {
             m_haveRow = true;
+            m_file.releaseBefore(m_scanner->position()); // the row's cells are copied out
             return;
         }
     }

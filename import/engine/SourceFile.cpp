@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace ks {
 
 SourceFile::~SourceFile() {
@@ -44,10 +47,31 @@ bool SourceFile::open(const QString& fileName) {
     return true;
 }
 
+void SourceFile::releaseBefore(const char* position, qint64 step) {
+    if (!m_map)
+        return;
+    const quintptr at = reinterpret_cast<quintptr>(position);
+    const quintptr base = reinterpret_cast<quintptr>(m_map);
+    if (at < base || at - base > quintptr(m_bytes.size()))
+        return; // not a place in the mapped file (a converted copy, say)
+    const qint64 offset = qint64(at - base);
+    if (offset < m_released)
+        m_released = 0; // read again from the start
+    if (offset - m_released < step)
+        return;
+    const qint64 page = sysconf(_SC_PAGESIZE);
+    const qint64 end = offset / page * page;
+    // The mapping is read-only, so dropping its pages loses nothing; a failure only keeps them.
+    if (end > m_released)
+        madvise(m_map + m_released, size_t(end - m_released), MADV_DONTNEED);
+    m_released = end;
+}
+
 void SourceFile::close() {
     if (m_map)
         m_file.unmap(m_map);
     m_map = nullptr;
+    m_released = 0;
     m_file.close();
     m_data.clear();
     m_bytes = QByteArrayView();

@@ -23,6 +23,11 @@ public:
     QByteArrayView bytes() const { return m_bytes; }
     QString fileName() const { return m_file.fileName(); }
     QString errorText() const { return m_error; }
+    // A reader walking forward says where it is: the mapped pages before `position` (a place in
+    // bytes()) go back to the system, so a large file read once never stays resident whole. A
+    // page read again later is simply read again from the file.
+    // Pages are given back `step` bytes at a time, one system call each.
+    void releaseBefore(const char* position, qint64 step = qint64(64) << 20);
 
     // The file beside `fileName` with the same base name and the extension `suffix` ("dbt"),
     // found whatever the case of either; empty when there is none.
@@ -33,6 +38,7 @@ private:
     QByteArray m_data;
     QByteArrayView m_bytes;
     uchar* m_map = nullptr;
+    qint64 m_released = 0; // bytes from the start already given back
     bool m_open = false;
     QString m_error;
 };

@@ -165,6 +165,7 @@ void XmlPacketReader::readKeptRow() {
         if (m_pieces->rowNumber() >= m_firstRow) {
             m_row = row;
             m_haveRow = true;
+            m_file.releaseBefore(row.data());
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "import/engine/HtmlTableReader.h"
 #include "import/engine/ImportSettings.h"
 #include "import/engine/MarkupEntities.h"
+#include "import/engine/SourceFile.h"
 #include "import/engine/XmlPacketReader.h"
 #include "support/TestFiles.h"
 
@@ -324,6 +325,21 @@ private slots:
         s.sourceFileName = m_dir.filePath(QStringLiteral("gone.html"));
         QVERIFY(!reader->open(s));
         QVERIFY(reader->errorText().contains(QStringLiteral("gone.html")));
+    }
+    // Pages given back behind a reader are read again from the file when it turns back.
+    void releasedPagesReadAgain() {
+        QByteArray bytes(1 << 20, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char('a' + i % 23);
+        SourceFile file;
+        QVERIFY(file.open(write(bytes, QStringLiteral("pages.bin"))));
+        const char* begin = file.bytes().data();
+        file.releaseBefore(begin + 700000, 4096);
+        QCOMPARE(file.bytes(), QByteArrayView(bytes));
+        file.releaseBefore(begin + 1000, 4096); // turned back to the start
+        file.releaseBefore(begin + bytes.size(), 4096);
+        file.releaseBefore(nullptr, 4096); // not a place in the file: ignored
+        QCOMPARE(file.bytes(), QByteArrayView(bytes));
     }
 };
 
