@@ -307,6 +307,9 @@ int main(int argc, char** argv) {
     report(QStringLiteral("restore_after_changes"), restoreChanged, QStringLiteral("s"));
     reportRatio(QStringLiteral("restore_after_changes_vs_sqlite_import"), restoreChanged, peer);
 
+    // The peak so far, so that the sources below show their own share.
+    report(QStringLiteral("import_peak_memory_before_other_sources"), peakMemoryMb(), QStringLiteral("MB"));
+
     // The same contacts from a page, a packet and a table, beside this run's CSV import.
     const QString html = QDir(dir.path()).filePath(QStringLiteral("contacts.html"));
     const QString xml = QDir(dir.path()).filePath(QStringLiteral("contacts.xml"));

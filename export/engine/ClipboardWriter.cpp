@@ -1,6 +1,7 @@
 #include "export/engine/ClipboardWriter.h"
 
 #include "common/IniFile.h"
+#include "export/engine/ClipboardText.h"
 #include "export/engine/ExportError.h"
 #include "store/engine/Dataset.h"
 
@@ -26,9 +27,19 @@ QByteArray newPiece() {
     piece.reserve(kPieceBytes + kPieceBytes / 8);
     return piece;
 }
+
+// Clipboard data that keeps the memory its bytes lie in.
+class KeepingMimeData : public QMimeData {
+public:
+    explicit KeepingMimeData(std::shared_ptr<const void> keeper) : m_keeper(std::move(keeper)) {}
+
+private:
+    std::shared_ptr<const void> m_keeper;
+};
 } // namespace
 
-ClipboardWriter::ClipboardWriter(QObject* parent) : ExportWriter(parent), m_sink(&putOnDesktopClipboard) {
+ClipboardWriter::ClipboardWriter(QObject* parent)
+    : ExportWriter(parent), m_sink([this](const QByteArray& utf8) { putOnDesktopClipboard(utf8, m_text); }) {
     setFileName(QStringLiteral("Clipboard"));
 }
 
@@ -43,11 +54,11 @@ const ExportWriterDescriptor& ClipboardWriter::descriptor() const {
     return d;
 }
 
-void ClipboardWriter::putOnDesktopClipboard(const QByteArray& utf8) {
+void ClipboardWriter::putOnDesktopClipboard(const QByteArray& utf8, std::shared_ptr<const void> keeper) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::clipboard())
         throw ExportError(QStringLiteral("The clipboard is not available without a desktop session."));
     // The bytes as they are, shared by both names: no UTF-16 copy of a text this size.
-    auto* mime = new QMimeData;
+    auto* mime = new KeepingMimeData(std::move(keeper));
     mime->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
     mime->setData(QStringLiteral("text/plain"), utf8);
     QGuiApplication::clipboard()->setMimeData(mime); // whatever it held (an image, nothing) is replaced
@@ -155,14 +166,13 @@ void appendLine(QByteArray& out, const QString& line) {
 
 bool ClipboardWriter::writeData(ExportOutput& out) {
     const QVector<int>& fields = exportedFieldIndexes();
-    m_text.clear();
-    m_pieces.clear();
+    m_text = std::make_shared<ClipboardText>(kPieceBytes);
     if (!title().isEmpty())
-        appendLine(m_text, title());
+        appendLine(m_text->piece(), title());
     if (!header().join(QString()).isEmpty()) {
         for (const QString& line : header())
-            appendLine(m_text, line);
-        m_text += "\r\n";
+            appendLine(m_text->piece(), line);
+        m_text->piece() += "\r\n";
     }
     QStringList captions;
     for (int f : fields)
@@ -170,15 +180,10 @@ bool ClipboardWriter::writeData(ExportOutput& out) {
     if (m_options.form == Form::Fixed)
         return writeFixed(out, captions);
     if (colHeaders())
-        appendLine(m_text, captions.join(m_options.separator));
+        appendLine(m_text->piece(), captions.join(m_options.separator));
     const QByteArray separator = QString(m_options.separator).toUtf8();
-    // The lines go into pieces of a few megabytes, joined once at the end: a buffer doubling as
-    // it grows would hold its old and new copies at once.
-    m_pieces.clear();
     return exportRecords(out, [&] {
-        if (m_pieces.isEmpty() || m_pieces.last().size() > kPieceBytes)
-            m_pieces << newPiece();
-        QByteArray& piece = m_pieces.last();
+        QByteArray& piece = m_text->piece();
         for (qsizetype i = 0; i < fields.size(); ++i) {
             if (i > 0)
                 piece += separator;
@@ -190,7 +195,8 @@ bool ClipboardWriter::writeData(ExportOutput& out) {
 
 // The table is read once: the texts are kept one after the other with their lengths while the
 // column widths grow, then the lines are laid out from them. The texts are kept in slices, each
-// dropped once laid out, so that the kept texts and the lines are not both held whole.
+// dropped once laid out, and the lines go to the clipboard text's pieces, so that neither the kept
+// texts nor the lines are held whole in memory.
 bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions) {
     const QVector<int>& fields = exportedFieldIndexes();
     QVector<int> widths(fields.size(), -1);
@@ -200,8 +206,6 @@ bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions)
     QList<QByteArray> slices{newPiece()};
     QByteArray lengths;  // the byte length of each value
     QVector<int> recNos; // one per record
-    qsizetype bytes = 0;
-    qsizetype units = 0;
     const bool measured = fetchRecords(out, [&] {
         if (slices.last().size() > kPieceBytes) // a record never straddles two slices
             slices << newPiece();
@@ -211,8 +215,6 @@ bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions)
             const qsizetype before = cells.size();
             appendUtf8(cells, text);
             appendLength(lengths, quint32(cells.size() - before));
-            bytes += cells.size() - before;
-            units += text.size();
             if (!text.isEmpty()) // a column of empty values stays narrowest
                 widths[i] = qMax(widths.at(i), int(text.size()));
         }
@@ -220,19 +222,15 @@ bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions)
     });
     if (!measured)
         return false;
-    qsizetype lineLength = 2;
-    for (int& w : widths) {
+    for (int& w : widths)
         w += m_options.spacing;
-        lineLength += qMax(0, w);
-    }
-    // Blanks for every unit, and the bytes beyond one of each value's characters.
-    reserveLarge(m_text, m_text.size() + lineLength * (recNos.size() + 1) + (bytes - units));
     if (colHeaders()) {
+        QByteArray& line = m_text->piece();
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const QByteArray caption = captions.at(i).toUtf8();
-            appendRightJustified(m_text, caption.constData(), caption.size(), widths.at(i));
+            appendRightJustified(line, caption.constData(), caption.size(), widths.at(i));
         }
-        m_text += "\r\n";
+        line += "\r\n";
     }
     const char* length = lengths.constData();
     qsizetype slice = 0;
@@ -244,12 +242,13 @@ bool ClipboardWriter::writeFixed(ExportOutput& out, const QStringList& captions)
             at = 0;
         }
         const char* cells = slices.at(slice).constData();
+        QByteArray& line = m_text->piece();
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const quint32 n = takeLength(length);
-            appendRightJustified(m_text, cells + at, n, widths.at(i));
+            appendRightJustified(line, cells + at, n, widths.at(i));
             at += n;
         }
-        m_text += "\r\n";
+        line += "\r\n";
         if (!afterRecord(out, onRecordExported, recNo))
             return false;
     }
@@ -262,18 +261,11 @@ void ClipboardWriter::writeEnd(ExportOutput&) {
     if (!stopRequested())
         for (const QString& line : footer())
             appendLine(footerText, line);
-    qsizetype total = m_text.size() + footerText.size();
-    for (const QByteArray& piece : std::as_const(m_pieces))
-        total += piece.size();
-    m_text.reserve(total);
-    for (QByteArray& piece : m_pieces) {
-        m_text += piece;
-        piece = QByteArray(); // each piece goes once copied
-    }
-    m_pieces.clear();
-    m_text += footerText;
-    m_sink(m_text);
-    m_text = QByteArray();
+    if (!m_text) // the run ended before any text (no records to read)
+        m_text = std::make_shared<ClipboardText>(kPieceBytes);
+    m_text->piece() += footerText;
+    m_sink(m_text->finish());
+    m_text.reset();
 }
 
 void ClipboardWriter::saveOptions(IniFile& ini) const {

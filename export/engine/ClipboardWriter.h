@@ -3,12 +3,15 @@
 #include "export/engine/ExportWriter.h"
 
 #include <functional>
+#include <memory>
 
 namespace ks {
 
 // Puts the records on the clipboard as plain text, as separated values or as right-aligned
 // columns. The text is collected and put there once, at the end (or at a stop), in UTF-8: a
 // million contacts make hundreds of megabytes of text, twice that as UTF-16.
+class ClipboardText;
+
 class ClipboardWriter : public ExportWriter {
     Q_OBJECT
 public:
@@ -29,10 +32,12 @@ public:
     const Options& options() const { return m_options; }
 
     // Where the text goes, in UTF-8; by default the desktop's clipboard, which a program without a
-    // desktop session does not have (an ExportError then).
+    // desktop session does not have (an ExportError then). A large text lies in a mapped temporary
+    // file: the bytes are valid during the call only, so a sink that keeps them copies them.
     using TextSink = std::function<void(const QByteArray& utf8)>;
     void setTextSink(TextSink sink) { m_sink = std::move(sink); }
-    static void putOnDesktopClipboard(const QByteArray& utf8);
+    // `keeper` owns the memory of `utf8`; the clipboard holds it as long as it holds the text.
+    static void putOnDesktopClipboard(const QByteArray& utf8, std::shared_ptr<const void> keeper = {});
 
 protected:
     bool doExecute(QIODevice* device) override;
@@ -44,8 +49,7 @@ private:
 
     Options m_options;
     TextSink m_sink;
-    QByteArray m_text;
-    QList<QByteArray> m_pieces; // the separated lines, joined at the end
+    std::shared_ptr<ClipboardText> m_text; // during a run
 };
 
 } // namespace ks

@@ -1,5 +1,6 @@
 #include "common/IniFile.h"
 #include "common/PictureFormat.h"
+#include "export/engine/ClipboardText.h"
 #include "export/engine/ClipboardWriter.h"
 #include "export/engine/DbfWriter.h"
 #include "export/engine/ExportError.h"
@@ -493,9 +494,25 @@ private slots:
                 text = QString::fromUtf8("B\xF0\x9F\x98\x80");
         };
         QByteArray utf8;
-        w.setTextSink([&utf8](const QByteArray& bytes) { utf8 = bytes; });
+        w.setTextSink(
+            [&utf8](const QByteArray& bytes) { utf8 = QByteArray(bytes.constData(), bytes.size()); });
         w.execute();
         QTEST(QString::fromUtf8(utf8), "expected");
+    }
+
+    // Past one piece the text goes to a mapped temporary file; either way it comes back whole.
+    void clipboardTextPieces() {
+        for (const int records : {2, 50}) {
+            ClipboardText text(16);
+            QByteArray expected;
+            for (int i = 0; i < records; ++i) {
+                const QByteArray line = "record " + QByteArray::number(i) + "\r\n";
+                text.piece() += line;
+                expected += line;
+            }
+            QCOMPARE(text.inFile(), records > 2);
+            QCOMPARE(text.finish(), expected);
+        }
     }
 
     // Megabytes of values: the texts come back in order across the pieces they are kept in,
@@ -521,7 +538,8 @@ private slots:
             values << text;
         };
         QByteArray utf8;
-        w.setTextSink([&utf8](const QByteArray& bytes) { utf8 = bytes; });
+        w.setTextSink(
+            [&utf8](const QByteArray& bytes) { utf8 = QByteArray(bytes.constData(), bytes.size()); });
         w.execute();
         QCOMPARE(values.size(), 9004);
         QByteArray expected;
