@@ -505,14 +505,16 @@ void ExportDialog::onStartClicked() {
         error = QStringLiteral("The export failed.");
     }
     leaveExporting();
+    // The clipboard writer's file name is a placeholder, never shown.
+    const QString fileName = writer.descriptor().writesFile ? writer.fileName() : QString();
     if (ok && m_ownerExported)
-        m_ownerExported(m_counter, writer.fileName());
+        m_ownerExported(m_counter, fileName);
     // Values the character set could not hold are named even when the file opens by itself.
     const QString replaced = ok ? writer.replacedValuesNote() : QString();
     if (!ok)
         Prompt::current().error(error);
     else if (!writer.showFile())
-        Prompt::current().info(finishText(m_counter, writer.fileName()) + replacedNote(writer) +
+        Prompt::current().info(finishText(m_counter, fileName) + replacedNote(writer) +
                                (replaced.isEmpty() ? QString() : QStringLiteral("\n\n") + replaced));
     else if (!replaced.isEmpty())
         Prompt::current().info(replaced);

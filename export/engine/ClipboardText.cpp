@@ -29,7 +29,8 @@ QByteArray& ClipboardText::piece() {
 // Writes the pieces but the last `keepLast` to the file and drops them.
 void ClipboardText::spill(qsizetype keepLast) {
     if (!m_file) {
-        m_file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kestrum-clip-XXXXXX")));
+        m_file =
+            std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kestrum-clip-XXXXXX")));
         if (!m_file->open())
             throw ExportError(QStringLiteral("Can't keep the clipboard text in a temporary file: %1")
                                   .arg(m_file->errorString()));
@@ -66,8 +67,8 @@ QByteArray ClipboardText::finish() {
     const qint64 size = m_file->size();
     m_map = m_file->map(0, size);
     if (!m_map)
-        throw ExportError(
-            QStringLiteral("Can't keep the clipboard text in a temporary file: %1").arg(m_file->errorString()));
+        throw ExportError(QStringLiteral("Can't keep the clipboard text in a temporary file: %1")
+                              .arg(m_file->errorString()));
     return QByteArray::fromRawData(reinterpret_cast<const char*>(m_map), qsizetype(size));
 }
 

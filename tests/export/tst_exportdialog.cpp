@@ -586,6 +586,18 @@ private slots:
         QVERIFY(m_prompt->messages.first().startsWith("20004 record(s) are exported!\n\n"));
     }
 
+    // The clipboard's finish message names no file (its writer's file name is a placeholder).
+    void clipboardFinishNamesNoFile() {
+        m_dialog->settings().showFile = false;
+        show([&](ExportDialog& frm) {
+            chooseKind(frm, QStringLiteral("Windows Clipboard"));
+            child<QPushButton>(frm, "btnStart")->click();
+        });
+        QVERIFY(!m_prompt->messages.isEmpty());
+        QCOMPARE(m_prompt->messages.last(), QStringLiteral("4 record(s) are exported!"));
+        QVERIFY(!QApplication::clipboard()->text().isEmpty());
+    }
+
     // The clipboard holds the UTF-8 bytes themselves; a program reading it as text sees the same
     // characters.
     void clipboardGetsUtf8() {
