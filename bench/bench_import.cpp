@@ -357,6 +357,8 @@ int main(int argc, char** argv) {
         const QString name = QStringLiteral("import_%1").arg(QLatin1String(source.name));
         report(name, seconds, QStringLiteral("s"));
         reportRatio(name + QStringLiteral("_vs_csv"), seconds, ours);
+        report(QStringLiteral("import_peak_memory_after_%1").arg(QLatin1String(source.name)), peakMemoryMb(),
+               QStringLiteral("MB"));
 
         ImportSettings preview;
         preview.sourceFileName = source.file;

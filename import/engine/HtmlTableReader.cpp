@@ -144,6 +144,7 @@ bool HtmlTableReader::open(const ImportSettings& settings) {
         return false;
     }
     m_codec = MarkupCodec::detect(m_file.bytes(), "charset", m_converted);
+    m_file.releaseBefore(m_file.bytes().data() + m_file.bytes().size()); // checked whole, read later
     m_text = m_converted.isEmpty() ? m_file.bytes() : QByteArrayView(m_converted);
     m_firstRow = settings.rowFirst;
     m_lastRow = settings.rowLast;
