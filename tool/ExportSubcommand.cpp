@@ -161,15 +161,7 @@ void runExport(const ToolArgs& args) {
 
     // Row key order, the order the program's listings use for a whole table.
     cursor.setIndexFieldNames(Contact::RowKeyFields);
-    if (args.has(QStringLiteral("category"))) {
-        const QString category = args.value(QStringLiteral("category"));
-        if (!cursor.table()->distinctValues(Contact::Category).contains(category))
-            throw ToolError(
-                ExitStatus::Failed,
-                QStringLiteral("There is no category \"%1\" in the contact table.").arg(category));
-        cursor.setFilter(Filter::equals(Contact::Category, category));
-        cursor.setFiltered(true);
-    }
+    applyCategoryArgument(args, cursor);
 
     std::unique_ptr<ExportWriter> writer = options.kind->createWriter();
     writer->setDataset(&cursor);

@@ -44,13 +44,7 @@ void sendToPrinter(const QString& pdf, const QString& printer, const QString& ti
 // Narrows the cursor to one category, or to the contacts marked as selected.
 void applyJobFilter(const ToolArgs& args, Cursor& cursor) {
     if (args.has(QStringLiteral("category"))) {
-        const QString category = args.value(QStringLiteral("category"));
-        if (!cursor.table()->distinctValues(Contact::Category).contains(category))
-            throw ToolError(
-                ExitStatus::Failed,
-                QStringLiteral("There is no category \"%1\" in the contact table.").arg(category));
-        cursor.setFilter(Filter::equals(Contact::Category, category));
-        cursor.setFiltered(true);
+        applyCategoryArgument(args, cursor);
     } else if (args.has(QStringLiteral("selected"))) {
         cursor.setFilter(Filter::equals(Contact::RealPrint, true));
         cursor.setFiltered(true);

@@ -2,6 +2,9 @@
 
 #include "store/ContactSchema.h"
 #include "store/engine/Connection.h"
+#include "store/engine/Cursor.h"
+#include "store/engine/Filter.h"
+#include "store/engine/Table.h"
 
 #include <QDir>
 
@@ -24,6 +27,17 @@ void requireContactTable(const Connection& connection, const QString& directory)
         throw ToolError(ExitStatus::Failed,
                         QStringLiteral("There is no contact table \"%1\" in \"%2\".")
                             .arg(Contact::TableFile, QDir::toNativeSeparators(directory)));
+}
+
+void applyCategoryArgument(const ToolArgs& args, Cursor& cursor) {
+    if (!args.has(QStringLiteral("category")))
+        return;
+    const QString category = args.value(QStringLiteral("category"));
+    if (!cursor.table()->distinctValues(Contact::Category).contains(category))
+        throw ToolError(ExitStatus::Failed,
+                        QStringLiteral("There is no category \"%1\" in the contact table.").arg(category));
+    cursor.setFilter(Filter::equals(Contact::Category, category));
+    cursor.setFiltered(true);
 }
 
 } // namespace ks::tool

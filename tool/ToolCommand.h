@@ -9,7 +9,8 @@
 
 namespace ks {
 class Connection;
-}
+class Cursor;
+} // namespace ks
 
 namespace ks::tool {
 
@@ -65,6 +66,9 @@ public:
 
 // Stops with "There is no contact table ..." (failed) unless the program directory has one.
 void requireContactTable(const Connection& connection, const QString& directory);
+
+// With --category NAME, narrows the cursor to that category; stops (failed) when the table has none.
+void applyCategoryArgument(const ToolArgs& args, Cursor& cursor);
 
 struct ToolRegistration {
     explicit ToolRegistration(ToolCommand (*make)()) { ToolRegistry::commands() << make(); }
