@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Paths.h"
+
 #include <QString>
 
 namespace ks {
@@ -10,7 +12,7 @@ inline const QString Product = QStringLiteral("Kestrum");
 inline const QString Version = QStringLiteral("2.20");
 inline const QString Title = QStringLiteral("Kestrum");
 inline const QString HelpFile = QStringLiteral("KESTRUM.HLP");
-inline const QString SettingsFile = QStringLiteral("KESTRUM.INI");
+inline const QString SettingsFile = SettingsFileName;
 inline const QString GridLayoutFile = QStringLiteral("GridCol.grd");
 // The single-instance lock, named after the program file.
 inline const QString LockFile = QStringLiteral("kestrum.lock");

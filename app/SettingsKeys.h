@@ -8,13 +8,13 @@
 namespace ks {
 
 // Sections, keys and defaults of KESTRUM.INI. Every reader opens the file when it needs a value;
-// nothing is cached.
+// nothing is cached. The envelope dialog's keys live with the envelope settings
+// (print/listings/EnvelopeSettings.h), which kestrum-tool reads too.
 namespace Ini {
 inline const QString Options = QStringLiteral("Options");
 inline const QString GridSetup = QStringLiteral("Grid Setup");
 inline const QString TipSettings = QStringLiteral("TipSettings");
 inline const QString Telephony = QStringLiteral("Telephony Settings");
-inline const QString Envelope = QStringLiteral("Envelope Settings");
 inline const QString Window = QStringLiteral("Window");
 
 inline const QString DisplaySplashAtStartup = QStringLiteral("DisplaySplashAtStartup");
@@ -36,11 +36,6 @@ inline const QString WindowWidth = QStringLiteral("Width");
 inline const QString WindowHeight = QStringLiteral("Height");
 inline const QString WindowMaximized = QStringLiteral("Maximized");
 inline const QString DetailPaneHeight = QStringLiteral("Detail Pane Height");
-inline const QString Printer = QStringLiteral("Printer");
-inline const QString EnvelopeSize = QStringLiteral("Envelope");
-inline const QString EnvelopeHeight = QStringLiteral("Envelope Height");
-inline const QString EnvelopeWidth = QStringLiteral("Envelope Width");
-inline const QString WhatToPrint = QStringLiteral("WhatToPrint");
 
 constexpr bool DefaultDisplaySplash = true;
 constexpr bool DefaultShowCaptions = true;
@@ -55,11 +50,6 @@ constexpr bool DefaultUseModem = false;
 constexpr int DefaultTapiDevice = 0;
 constexpr int DefaultDialAttempts = 1;
 constexpr int DefaultRetryWait = 60;
-constexpr int DefaultPrinter = 0;
-constexpr int DefaultEnvelope = 0;
-inline const QString DefaultEnvelopeHeight = QStringLiteral("4.125");
-inline const QString DefaultEnvelopeWidth = QStringLiteral("9.5");
-constexpr int DefaultWhatToPrint = 0;
 
 inline QString path() {
     return programFile(AppInfo::SettingsFile);

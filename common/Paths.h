@@ -12,5 +12,7 @@ void setProgramDirectory(const QString& dir);
 // Where shipped read-only data lives (data/ and Templates/ of the source tree or the install).
 QString sharedDataDirectory();
 QString programFile(const QString& name); // programDirectory() + "/" + name
+// The settings file every part of the program (and kestrum-tool) keeps its keys in.
+inline const QString SettingsFileName = QStringLiteral("KESTRUM.INI");
 
 } // namespace ks

@@ -15,7 +15,7 @@ namespace ks {
 namespace EnvelopeSettingsFiles {
 
 QString settingsPath() {
-    return programFile(SettingsFile);
+    return programFile(SettingsFileName);
 }
 
 QStringList readReturnAddress(const QString& fileName) {

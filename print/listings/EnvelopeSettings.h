@@ -28,7 +28,6 @@ struct EnvelopeSettings {
 };
 
 namespace EnvelopeSettingsFiles {
-inline const QString SettingsFile = QStringLiteral("KESTRUM.INI");
 inline const QString Section = QStringLiteral("Envelope Settings");
 inline const QString PrinterKey = QStringLiteral("Printer");
 inline const QString EnvelopeKey = QStringLiteral("Envelope");
