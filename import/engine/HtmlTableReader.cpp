@@ -143,8 +143,9 @@ bool HtmlTableReader::open(const ImportSettings& settings) {
         m_error = m_file.errorText();
         return false;
     }
-    m_codec = MarkupCodec::detect(m_file.bytes(), "charset", m_converted);
-    m_file.releaseBefore(m_file.bytes().data() + m_file.bytes().size()); // checked whole, read later
+    m_codec = MarkupCodec::detect(m_file.bytes(), "charset", m_converted,
+                                  [this](const char* walked) { m_file.releaseBefore(walked); });
+    m_file.releaseBefore(m_file.bytes().data() + m_file.bytes().size(), 0); // checked whole, read later
     m_text = m_converted.isEmpty() ? m_file.bytes() : QByteArrayView(m_converted);
     m_firstRow = settings.rowFirst;
     m_lastRow = settings.rowLast;
@@ -188,9 +189,9 @@ void HtmlTableReader::readKeptRow() {
         m_cells.resize(0);
         if (!m_scanner->nextRow(m_rowBytes, m_cells) || m_scanner->rowNumber() > m_lastRow)
             break;
+        m_file.releaseBefore(m_scanner->position()); // the row's cells are copied out
         if (m_scanner->rowNumber() >= m_firstRow) {
             m_haveRow = true;
-            m_file.releaseBefore(m_scanner->position()); // the row's cells are copied out
             return;
         }
     }

@@ -38,6 +38,24 @@ int codePageOfName(const QByteArray& name) {
     return 0;
 }
 
+// Whether `bytes` are valid UTF-8, checked in pieces cut before a byte that starts a character (a
+// character never spans two pieces), telling `walked` where each piece ends.
+bool isValidUtf8InPieces(QByteArrayView bytes, const std::function<void(const char*)>& walked) {
+    constexpr qsizetype kPiece = qsizetype(16) << 20;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype end = qMin(bytes.size(), at + kPiece);
+        while (end < bytes.size() && (static_cast<unsigned char>(bytes.at(end)) & 0xC0) == 0x80)
+            ++end;
+        if (!isValidUtf8(bytes.sliced(at, end - at)))
+            return false;
+        at = end;
+        if (walked)
+            walked(bytes.data() + at);
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray MarkupCodec::declaredName(QByteArrayView bytes, const char* key) {
@@ -63,7 +81,8 @@ QByteArray MarkupCodec::declaredName(QByteArrayView bytes, const char* key) {
     return QByteArray();
 }
 
-MarkupCodec MarkupCodec::detect(QByteArrayView bytes, const char* declarationKey, QByteArray& converted) {
+MarkupCodec MarkupCodec::detect(QByteArrayView bytes, const char* declarationKey, QByteArray& converted,
+                                const std::function<void(const char*)>& walked) {
     MarkupCodec codec;
     const bool utf16le = bytes.startsWith("\xFF\xFE");
     if (utf16le || bytes.startsWith("\xFE\xFF")) {
@@ -80,7 +99,7 @@ MarkupCodec MarkupCodec::detect(QByteArrayView bytes, const char* declarationKey
     }
     // UTF-8, declared or not, unless the bytes say otherwise.
     const QByteArrayView body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
-    codec.m_utf8 = isValidUtf8(body);
+    codec.m_utf8 = isValidUtf8InPieces(body, walked);
     return codec;
 }
 

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 namespace ks {
 
 // How the bytes of an HTML or XML file become text: UTF-8 unless the file declares another
@@ -16,7 +18,10 @@ class MarkupCodec {
 public:
     // `declarationKey` is the word before the encoding's name: "charset" in HTML, "encoding" in
     // XML. UTF-16 files are converted to UTF-8 into `converted`, which then holds the bytes to cut.
-    static MarkupCodec detect(QByteArrayView bytes, const char* declarationKey, QByteArray& converted);
+    // The whole file is checked, a piece at a time; `walked` hears how far the check has come, so
+    // that the pages of a large mapped file can go back to the system behind it.
+    static MarkupCodec detect(QByteArrayView bytes, const char* declarationKey, QByteArray& converted,
+                              const std::function<void(const char*)>& walked = {});
 
     QString decode(QByteArrayView bytes) const;
     bool isUtf8() const { return m_utf8; }

@@ -122,15 +122,18 @@ bool XmlPacketReader::open(const ImportSettings& settings) {
         m_error = m_file.errorText();
         return false;
     }
-    m_codec = MarkupCodec::detect(m_file.bytes(), "encoding", m_converted);
-    m_file.releaseBefore(m_file.bytes().data() + m_file.bytes().size()); // checked whole, read later
+    m_codec = MarkupCodec::detect(m_file.bytes(), "encoding", m_converted,
+                                  [this](const char* walked) { m_file.releaseBefore(walked); });
+    m_file.releaseBefore(m_file.bytes().data() + m_file.bytes().size(), 0); // checked whole, read later
     m_text = m_converted.isEmpty() ? m_file.bytes() : QByteArrayView(m_converted);
     m_firstRow = settings.rowFirst;
     m_lastRow = settings.rowLast;
     // The field list may stand anywhere: one walk over the whole file for the names.
     Pieces pieces(m_text);
-    while (!pieces.nextRow(&m_columnNames, m_codec).isEmpty()) {
-    }
+    for (QByteArrayView row = pieces.nextRow(&m_columnNames, m_codec); !row.isEmpty();
+         row = pieces.nextRow(&m_columnNames, m_codec))
+        m_file.releaseBefore(row.data());
+    m_file.releaseBefore(m_text.data() + m_text.size(), 0);
     if (!pieces.sawSection()) {
         m_error = QStringLiteral("The file %1 holds no XML data packet (no FIELDS or ROWDATA section).")
                       .arg(settings.sourceFileName);
@@ -163,10 +166,10 @@ void XmlPacketReader::readKeptRow() {
          row = m_pieces->nextRow(nullptr, m_codec)) {
         if (m_pieces->rowNumber() > m_lastRow)
             return;
+        m_file.releaseBefore(row.data());
         if (m_pieces->rowNumber() >= m_firstRow) {
             m_row = row;
             m_haveRow = true;
-            m_file.releaseBefore(row.data());
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "import/engine/HtmlTableReader.h"
 #include "import/engine/ImportSettings.h"
+#include "import/engine/MarkupCodec.h"
 #include "import/engine/MarkupEntities.h"
 #include "import/engine/SourceFile.h"
 #include "import/engine/XmlPacketReader.h"
@@ -340,6 +341,23 @@ private slots:
         file.releaseBefore(begin + bytes.size(), 4096);
         file.releaseBefore(nullptr, 4096); // not a place in the file: ignored
         QCOMPARE(file.bytes(), QByteArrayView(bytes));
+    }
+    // The encoding check walks a large file in pieces: a character cut by a piece's end is still
+    // one character, a stray byte past the first piece still makes the file Windows-1252, and the
+    // walk reports its progress up to the end.
+    void encodingCheckInPieces() {
+        const qsizetype piece = qsizetype(16) << 20;
+        QByteArray bytes(piece + 4096, 'a');
+        bytes.replace(piece - 1, 3, "\xE2\x82\xAC"); // "€" across the first piece's end
+        QByteArray converted;
+        QList<const char*> walked;
+        const auto note = [&](const char* at) { walked << at; };
+        QVERIFY(MarkupCodec::detect(bytes, "charset", converted, note).isUtf8());
+        QVERIFY(walked.size() >= 2);
+        QVERIFY(std::is_sorted(walked.begin(), walked.end()));
+        QCOMPARE(walked.last(), bytes.constData() + bytes.size());
+        bytes[piece + 100] = char(0xE9); // a lone "é" in Windows-1252
+        QVERIFY(!MarkupCodec::detect(bytes, "charset", converted, note).isUtf8());
     }
 };
 
