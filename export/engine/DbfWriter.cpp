@@ -161,20 +161,28 @@ QByteArray DbfWriter::encode(const QString& text) {
     return bytes;
 }
 
-// At most `limit` bytes of the text in Windows-1252; a character it can't hold becomes "?".
-void DbfWriter::appendEncoded(QByteArray& out, QStringView text, qsizetype limit) {
+// At most `limit` bytes of the text in Windows-1252 from `out`; a character it can't hold becomes
+// "?". Returns the bytes written.
+qsizetype DbfWriter::putEncoded(char* out, QStringView text, qsizetype limit) {
     qsizetype written = 0;
-    for (qsizetype i = 0; i < text.size() && written < limit; ++i, ++written) {
+    for (qsizetype i = 0; i < text.size() && written < limit; ++i) {
         const char16_t c = text.at(i).unicode();
-        char b = to1252(c);
+        char b = c < 0x80 ? char(c) : to1252(c);
         if (b == 0 || b == 0x1a) { // 0x1a would end a memo early
             b = '?';
             ++m_replaced;
             if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
                 ++i; // one character, one "?"
         }
-        out += b;
+        out[written++] = b;
     }
+    return written;
+}
+
+void DbfWriter::appendEncoded(QByteArray& out, QStringView text, qsizetype limit) {
+    const qsizetype start = out.size();
+    out.resize(start + qMin(text.size(), limit));
+    out.truncate(start + putEncoded(out.data() + start, text, limit));
 }
 
 // A memo: its text and two end marks, in whole blocks of the memo file.
@@ -190,51 +198,48 @@ QByteArray DbfWriter::memoBlock(const QString& text) {
     return QByteArray::number(first).rightJustified(10, ' ');
 }
 
-void DbfWriter::appendValue(QByteArray& record, const Column& column) {
+// The value of the current record's field into its place `at` in the record, which is blank.
+void DbfWriter::putValue(char* at, const Column& column) {
     const Dataset& ds = *dataset();
     const int f = column.field;
     if (column.type == 'C') { // by far the most common: straight into the record
-        const qsizetype start = record.size();
         const QVariant value = ds.value(f);
         if (value.isValid())
-            appendEncoded(record, value.typeId() == QMetaType::QString ? value.toString() : ds.asString(f),
-                          column.length);
-        record.append(column.length - (record.size() - start), ' ');
+            putEncoded(at, value.typeId() == QMetaType::QString ? value.toString() : ds.asString(f),
+                       column.length);
         return;
     }
+    if (ds.isNull(f))
+        return;
     QByteArray v;
-    if (!ds.isNull(f)) {
-        switch (column.type) {
-        case 'M':
-            v = memoBlock(ds.asString(f));
-            break;
-        case 'L':
-            v = ds.asBoolean(f) ? "T" : "F";
-            break;
-        case 'D': {
-            const QVariant value = ds.value(f);
-            const QDate date =
-                value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
-            if (date.isValid())
-                v = date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-            break;
-        }
-        default: {
-            char buf[64];
-            if (column.decimals > 0)
-                std::snprintf(buf, sizeof buf, "%15.4f", ds.asFloat(f)); // "." whatever the locale
-            else
-                std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(ds.asInteger(f)));
-            v = QByteArray(buf).trimmed();
-            if (v.size() > column.length)
-                v.clear(); // a number that doesn't fit is left empty rather than cut to a wrong one
-            v = v.rightJustified(column.length, ' ');
-        }
-        }
+    switch (column.type) {
+    case 'M':
+        v = memoBlock(ds.asString(f));
+        break;
+    case 'L':
+        v = ds.asBoolean(f) ? "T" : "F";
+        break;
+    case 'D': {
+        const QVariant value = ds.value(f);
+        const QDate date =
+            value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+        if (date.isValid())
+            v = date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        break;
     }
-    record += v;
-    if (v.size() < column.length)
-        record += QByteArray(column.length - v.size(), ' ');
+    default: {
+        char buf[64];
+        if (column.decimals > 0)
+            std::snprintf(buf, sizeof buf, "%15.4f", ds.asFloat(f)); // "." whatever the locale
+        else
+            std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(ds.asInteger(f)));
+        v = QByteArray(buf).trimmed();
+        if (v.size() > column.length)
+            v.clear(); // a number that doesn't fit is left empty rather than cut to a wrong one
+        v = v.rightJustified(column.length, ' ');
+    }
+    }
+    std::copy_n(v.constData(), qMin(v.size(), qsizetype(column.length)), at);
 }
 
 bool DbfWriter::writeData(ExportOutput& out) {
@@ -256,12 +261,19 @@ bool DbfWriter::writeData(ExportOutput& out) {
     }
     m_start = out.pos();
     out.writeBytes(header(m_columns));
-    QByteArray record;
+    // Each record is a blank line of the record's length that the values are written into.
+    QList<int> offsets;
+    int length = 1; // the deleted mark
+    for (const Column& c : std::as_const(m_columns)) {
+        offsets << length;
+        length += c.length;
+    }
+    QByteArray record(length, ' ');
     return exportRecords(out, [&] {
-        record.truncate(0);
-        record += ' ';
-        for (const Column& c : std::as_const(m_columns))
-            appendValue(record, c);
+        record.fill(' ');
+        char* data = record.data();
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            putValue(data + offsets.at(i), m_columns.at(i));
         out.writeBytes(record);
         ++m_records;
     });

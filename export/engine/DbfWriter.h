@@ -39,9 +39,10 @@ protected:
 
 private:
     QByteArray header(const QList<Column>& columns) const;
-    void appendValue(QByteArray& record, const Column& column);
+    void putValue(char* at, const Column& column);
     QByteArray encode(const QString& text);
     void appendEncoded(QByteArray& out, QStringView text, qsizetype limit);
+    qsizetype putEncoded(char* out, QStringView text, qsizetype limit);
     QByteArray memoBlock(const QString& text); // the block number as the table stores it
 
     QIODevice* m_memoDevice = nullptr;
