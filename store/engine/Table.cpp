@@ -403,21 +403,24 @@ std::optional<QVariant> Table::lookupValue(int field, const QVariant& value) con
 }
 
 sqlite3_stmt* Table::prepareView(const QString& columns, const Filter& filter, const QString& indexName) {
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, quoteId(m_tableName));
-    if (!filter.isEmpty())
-        sql += QStringLiteral(" WHERE %1 = ?1").arg(quoteId(filter.field()));
-    sql += QStringLiteral(" ORDER BY ") + orderTerms(indexName);
-    QVariant v;
-    if (!filter.isEmpty()) {
+    QStringList conds;
+    QVariantList binds;
+    if (filter.hasField()) {
         const int fi = requireField(filter.field());
         const std::optional<QVariant> wanted = lookupValue(fi, filter.value());
         if (!wanted)
             return nullptr;
-        v = *wanted;
+        conds << QStringLiteral("%1 = ?1").arg(quoteId(filter.field()));
+        binds << *wanted;
     }
+    textConditions(filter, int(binds.size()) + 1, conds, binds);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, quoteId(m_tableName));
+    if (!conds.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + orderTerms(indexName);
     sqlite3_stmt* st = prepare(sql);
-    if (!filter.isEmpty())
-        bindValue(st, 1, v);
+    for (int i = 0; i < binds.size(); ++i)
+        bindValue(st, i + 1, binds.at(i));
     return st;
 }
 
@@ -529,8 +532,7 @@ sqlite3_stmt* Table::lookupStatement(const QStringList& fields, const QVariantLi
     if (!lookupServedWithoutDeferred(fields))
         rebuildDeferredIndexes();
     noteUnindexedLookup(fields, indexName);
-    LookupShape shape{
-        fields, filter.isEmpty() ? QString() : filter.field(), indexName, records, firstOnly, {}, 0};
+    LookupShape shape{fields, filter.field(), {}, indexName, records, firstOnly, {}, 0};
     QVariantList binds;
     for (int i = 0; i < fields.size(); ++i) {
         const int fi = fieldIndex(fields.at(i).trimmed());
@@ -545,10 +547,11 @@ sqlite3_stmt* Table::lookupStatement(const QStringList& fields, const QVariantLi
         else
             binds << std::move(*wanted);
     }
-    if (!filter.isEmpty()) {
+    if (filter.hasField()) {
         const int fi = fieldIndex(filter.field());
         binds << (fi >= 0 ? filterValue(fi, filter.value()) : filter.value());
     }
+    textConditions(filter, int(binds.size()) + 1, shape.textConds, binds);
     // A run of look-ups of one kind (an import's keys) reuses the statement without building and
     // hashing its SQL again.
     if (!m_lookupStatement || fields.size() > 64 || !(shape == m_lookupShape)) {
@@ -572,6 +575,7 @@ QString Table::lookupSql(const LookupShape& shape) const {
     }
     if (!shape.filterField.isEmpty())
         conds << QStringLiteral("%1 = ?%2").arg(quoteId(shape.filterField)).arg(++bound);
+    conds << shape.textConds;
     QString sql = QStringLiteral("SELECT rowid");
     if (shape.records)
         sql += QStringLiteral(", ") + m_selectSql;

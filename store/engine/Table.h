@@ -158,6 +158,7 @@ private:
     struct LookupShape {
         QStringList fields;
         QString filterField;
+        QStringList textConds; // of the filter's text, bound after the fields and the filter's field
         QString indexName;
         bool records = false;
         bool firstOnly = false;
@@ -166,6 +167,9 @@ private:
         bool operator==(const LookupShape&) const = default;
     };
     QString lookupSql(const LookupShape& shape) const;
+    // The conditions of a filter's text part (TableFilter.cpp), one per word, their values bound
+    // from ?firstBind on.
+    void textConditions(const Filter& filter, int firstBind, QStringList& conds, QVariantList& binds) const;
     EngineError noSuchField(const QString& name) const;
     int requireField(const QString& name) const;        // fieldIndex, or NoSuchField thrown
     QString columnList(const QList<int>& fields) const; // quoted column names, comma separated

@@ -123,13 +123,17 @@ QVector<RowId> Table::lookupKeys(const QList<int>& fields, const QVector<QString
     QStringList conds;
     for (int i = 0; i < fields.size(); ++i)
         conds << QStringLiteral("%1 = ?%2").arg(quoteId(m_fields.at(fields.at(i)).name)).arg(i + 1);
-    const int fi = filter.isEmpty() ? -1 : fieldIndex(filter.field());
-    if (fi >= 0)
+    const int fi = filter.hasField() ? fieldIndex(filter.field()) : -1;
+    QVariantList binds;
+    if (fi >= 0) {
         conds << QStringLiteral("%1 = ?%2").arg(quoteId(m_fields.at(fi).name)).arg(fields.size() + 1);
+        binds << filterValue(fi, filter.value());
+    }
+    textConditions(filter, fields.size() + int(binds.size()) + 1, conds, binds);
     FinalizingStatement st(prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1")
                                        .arg(quoteId(m_tableName), conds.join(QStringLiteral(" AND ")))));
-    if (fi >= 0)
-        bindValue(st.handle, fields.size() + 1, filterValue(fi, filter.value()));
+    for (int i = 0; i < binds.size(); ++i)
+        bindValue(st.handle, fields.size() + i + 1, binds.at(i));
     inTransaction([&] {
         for (int k = 0; k < keys.size(); ++k) {
             sqlite3_reset(st.handle);
@@ -147,12 +151,19 @@ QVector<RowId> Table::lookupKeys(const QList<int>& fields, const QVector<QString
 
 QHash<QString, RowId> Table::keyMap(const QList<int>& fields, const Filter& filter) {
     QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(columnList(fields), quoteId(m_tableName));
-    const int fi = filter.isEmpty() ? -1 : fieldIndex(filter.field());
-    if (fi >= 0)
-        sql += QStringLiteral(" WHERE %1 = ?1").arg(quoteId(m_fields.at(fi).name));
+    const int fi = filter.hasField() ? fieldIndex(filter.field()) : -1;
+    QStringList conds;
+    QVariantList binds;
+    if (fi >= 0) {
+        conds << QStringLiteral("%1 = ?1").arg(quoteId(m_fields.at(fi).name));
+        binds << filterValue(fi, filter.value());
+    }
+    textConditions(filter, int(binds.size()) + 1, conds, binds);
+    if (!conds.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
     FinalizingStatement st(prepare(sql));
-    if (fi >= 0)
-        bindValue(st.handle, 1, filterValue(fi, filter.value()));
+    for (int i = 0; i < binds.size(); ++i)
+        bindValue(st.handle, i + 1, binds.at(i));
     QHash<QString, RowId> out;
     int rc;
     while ((rc = sqlite3_step(st.handle)) == SQLITE_ROW) {
