@@ -11,8 +11,34 @@ Filter Filter::equals(const QString& field, const QVariant& value) {
     return f;
 }
 
+Filter Filter::containing(const QString& text) {
+    return Filter().withText(text);
+}
+
+Filter Filter::withText(const QString& text) const {
+    Filter f = *this;
+    f.m_text = splitWords(text).isEmpty() ? QString() : text;
+    return f;
+}
+
+QStringList Filter::splitWords(const QString& text) {
+    QStringList out;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool gap =
+            i == text.size() || text.at(i).isSpace() || text.at(i).category() == QChar::Other_Control;
+        if (gap && start >= 0) {
+            out << text.mid(start, i - start);
+            start = -1;
+        } else if (!gap && start < 0) {
+            start = i;
+        }
+    }
+    return out;
+}
+
 QString Filter::toText() const {
-    if (isEmpty())
+    if (!hasField())
         return QString();
     if (m_value.typeId() == QMetaType::Bool)
         return QStringLiteral("%1 = %2").arg(m_field, m_value.toBool() ? QStringLiteral("True")

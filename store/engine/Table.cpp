@@ -8,6 +8,7 @@
 #include "store/engine/SqliteStatement.h"
 #include "store/engine/StoredValue.h"
 #include "store/engine/TextCollation.h"
+#include "store/engine/TextSearchIndex.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -25,6 +26,7 @@ Table::~Table() {
     if (m_db) {
         if (m_txDepth > 0) {
             try {
+                catchUpTextIndex();
                 rebuildDeferredIndexes();
                 dropLookupIndexes();
                 sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
@@ -235,6 +237,7 @@ void Table::loadSchema() {
     m_readStmt =
         prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(m_selectSql, quoteId(m_tableName)));
     refreshIndexes();
+    loadTextIndex();
 }
 
 int Table::fieldIndex(const QString& name) const {
@@ -286,6 +289,8 @@ void Table::addField(const FieldDef& def) {
     lockExclusive();
     exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(m_tableName), columnDeclaration(def)));
     loadSchema();
+    if (m_textIndexWanted)
+        enableTextIndex(); // a new text field is indexed too
     changed();
 }
 
@@ -311,6 +316,11 @@ QVector<QVariant> Table::readRecord(RowId id) {
 }
 
 RowId Table::insertRecord(const QVector<QVariant>& values) {
+    if (m_textIndex && m_txDepth == 0) { // the index is written in the same transaction
+        RowId id = 0;
+        inTransaction([&] { id = insertRecord(values); });
+        return id;
+    }
     noteAppend();
     ResettingStatement st(cached(m_insertSql));
     m_rowBuffers.resize(m_fields.size());
@@ -343,6 +353,8 @@ RowId Table::insertRecord(const QVector<QVariant>& values) {
 }
 
 void Table::updateRecord(RowId id, const QVector<QVariant>& values, const QVector<QVariant>* before) {
+    if (m_textIndex && m_txDepth == 0)
+        return inTransaction([&] { updateRecord(id, values, before); });
     QVector<QVariant> stored(m_fields.size());
     QList<int> written;
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -380,6 +392,8 @@ void Table::updateRecord(RowId id, const QVector<QVariant>& values, const QVecto
 }
 
 void Table::deleteRecord(RowId id) {
+    if (m_textIndex && m_txDepth == 0)
+        return inTransaction([&] { deleteRecord(id); });
     ResettingStatement st(cached(QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(quoteId(m_tableName))));
     sqlite3_bind_int64(st.handle, 1, id);
     check(sqlite3_step(st.handle), QStringLiteral("Removing a record"));
@@ -403,21 +417,24 @@ std::optional<QVariant> Table::lookupValue(int field, const QVariant& value) con
 }
 
 sqlite3_stmt* Table::prepareView(const QString& columns, const Filter& filter, const QString& indexName) {
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, quoteId(m_tableName));
-    if (!filter.isEmpty())
-        sql += QStringLiteral(" WHERE %1 = ?1").arg(quoteId(filter.field()));
-    sql += QStringLiteral(" ORDER BY ") + orderTerms(indexName);
-    QVariant v;
-    if (!filter.isEmpty()) {
+    QStringList conds;
+    QVariantList binds;
+    if (filter.hasField()) {
         const int fi = requireField(filter.field());
         const std::optional<QVariant> wanted = lookupValue(fi, filter.value());
         if (!wanted)
             return nullptr;
-        v = *wanted;
+        conds << QStringLiteral("%1 = ?1").arg(quoteId(filter.field()));
+        binds << *wanted;
     }
+    textConditions(filter, int(binds.size()) + 1, conds, binds);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, quoteId(m_tableName));
+    if (!conds.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + orderTerms(indexName);
     sqlite3_stmt* st = prepare(sql);
-    if (!filter.isEmpty())
-        bindValue(st, 1, v);
+    for (int i = 0; i < binds.size(); ++i)
+        bindValue(st, i + 1, binds.at(i));
     return st;
 }
 
@@ -529,8 +546,7 @@ sqlite3_stmt* Table::lookupStatement(const QStringList& fields, const QVariantLi
     if (!lookupServedWithoutDeferred(fields))
         rebuildDeferredIndexes();
     noteUnindexedLookup(fields, indexName);
-    LookupShape shape{
-        fields, filter.isEmpty() ? QString() : filter.field(), indexName, records, firstOnly, {}, 0};
+    LookupShape shape{fields, filter.field(), {}, indexName, records, firstOnly, {}, 0};
     QVariantList binds;
     for (int i = 0; i < fields.size(); ++i) {
         const int fi = fieldIndex(fields.at(i).trimmed());
@@ -545,10 +561,11 @@ sqlite3_stmt* Table::lookupStatement(const QStringList& fields, const QVariantLi
         else
             binds << std::move(*wanted);
     }
-    if (!filter.isEmpty()) {
+    if (filter.hasField()) {
         const int fi = fieldIndex(filter.field());
         binds << (fi >= 0 ? filterValue(fi, filter.value()) : filter.value());
     }
+    textConditions(filter, int(binds.size()) + 1, shape.textConds, binds);
     // A run of look-ups of one kind (an import's keys) reuses the statement without building and
     // hashing its SQL again.
     if (!m_lookupStatement || fields.size() > 64 || !(shape == m_lookupShape)) {
@@ -572,6 +589,7 @@ QString Table::lookupSql(const LookupShape& shape) const {
     }
     if (!shape.filterField.isEmpty())
         conds << QStringLiteral("%1 = ?%2").arg(quoteId(shape.filterField)).arg(++bound);
+    conds << shape.textConds;
     QString sql = QStringLiteral("SELECT rowid");
     if (shape.records)
         sql += QStringLiteral(", ") + m_selectSql;
@@ -607,6 +625,7 @@ void Table::commit() {
     if (--m_txDepth == 0) {
         try {
             // Without its indexes the batch must not land: it goes, and the table stays as it was.
+            catchUpTextIndex();
             rebuildDeferredIndexes();
             dropLookupIndexes();
             exec("COMMIT");
@@ -646,6 +665,7 @@ QVariant Table::fromStored(int field, const QVariant& stored) const {
 // rolled back and opened again (the caller's batch goes on), and the error goes to the writer.
 void Table::commitBatch() {
     try {
+        catchUpTextIndex();
         exec("COMMIT");
         m_savedGeneration = m_generation;
     } catch (const EngineError&) {
@@ -677,6 +697,7 @@ void Table::removeChangeListener(int id) {
 
 void Table::changed() {
     ++m_generation;
+    m_textStale = m_textIndex != nullptr;
     // Long batches commit every second or so: a crash loses at most the last batch, and few
     // commits keep bulk work fast (each one writes every page it touched once more).
     if (m_txDepth == 0)

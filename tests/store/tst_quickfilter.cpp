@@ -1,0 +1,305 @@
+#include "common/ScriptedPrompt.h"
+#include "store/ContactSchema.h"
+#include "store/ContactStore.h"
+#include "store/engine/Cursor.h"
+#include "store/engine/Filter.h"
+#include "store/engine/SqlFunctions.h"
+#include "store/engine/Table.h"
+#include "store/engine/TextCollation.h"
+#include "store/engine/TextFold.h"
+#include "support/ContactFixtures.h"
+#include "support/ProcessResult.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sqlite3.h>
+
+using namespace ks;
+
+namespace {
+// Few people, each with the values a rule looks at.
+void addFixturePeople(ContactStore& store) {
+    using C = QList<QPair<QString, QString>>;
+    kstest::addContact(store, C{{Contact::LastName, "Café"},
+                                {Contact::FirstName, "Zoë"},
+                                {Contact::City, "Zürich"},
+                                {Contact::Notes, "likes \"quoted\" a*b -x: ^y (NEAR) AND z, x OR y"}});
+    kstest::addContact(store, C{{Contact::LastName, "Müller"},
+                                {Contact::FirstName, "Hans"},
+                                {Contact::City, "Köln"},
+                                {Contact::EMail, "hans@example.com"}});
+    kstest::addContact(store, C{{Contact::LastName, "Smith"},
+                                {Contact::FirstName, "Ann"},
+                                {Contact::HomePhone, "555-0100"},
+                                {Contact::Category, "Work"}});
+    kstest::addContact(store, C{{Contact::LastName, "O'Brien"}, {Contact::FirstName, "Seán"}});
+}
+// What a filter on `text` must pass, worked out record by record: last names in key order.
+QStringList passedByReading(Connection& connection, const QString& text) {
+    QList<std::u32string> words;
+    for (const QString& w : Filter::splitWords(text))
+        words << foldedCodePoints(w);
+    Cursor c(connection, Contact::TableFile);
+    c.setFieldNames(Contact::scanFieldNames());
+    c.open();
+    c.setIndexName(Contact::UniqueIndex);
+    QStringList out;
+    for (c.first(); !c.eof(); c.next()) {
+        QList<std::u32string> fields;
+        for (int f = 0; f < c.fieldCount(); ++f)
+            fields << foldedCodePoints(c.value(f).toString());
+        const bool all = std::all_of(words.cbegin(), words.cend(), [&](const std::u32string& w) {
+            return std::any_of(fields.cbegin(), fields.cend(),
+                               [&](const std::u32string& f) { return f.find(w) != std::u32string::npos; });
+        });
+        if (all)
+            out << c.text(Contact::LastName);
+    }
+    return out;
+}
+
+// Texts that look at different rows and fields, short and long.
+const QStringList Probes{"z",    "mü",  "smi",      "zürich", "ann",       "hans koln",
+                         "bulk", "new", "restored", "row 12", "everywhere"};
+
+kstest::ProcessResult shell(const QString& dir, const QString& sql) {
+    return kstest::ProcessResult::run(QStringLiteral("sqlite3"),
+                                      {QDir(dir).filePath(Contact::TableFile), sql}, dir);
+}
+
+// FTS5's own check: the index holds exactly the folded text of every record.
+bool indexIntact(const QString& dir) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QDir(dir).filePath(Contact::TableFile).toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    const TextCollation collation(QStringLiteral("en_GB"));
+    registerSqlFunctions(db, &collation);
+    const int rc =
+        sqlite3_exec(db, "INSERT INTO ks_text(ks_text) VALUES('integrity-check')", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+} // namespace
+
+class TestQuickFilter : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ContactStore> m_store;
+
+    QStringList matching(const Filter& filter) {
+        return kstest::lastNamesInKeyOrder(m_store->connection(), filter);
+    }
+    void verifyProbes(const char* step) {
+        QVERIFY(m_store->contacts()->table()->hasTextIndex());
+        for (const QString& probe : Probes)
+            QVERIFY2(matching(Filter::containing(probe)) == passedByReading(m_store->connection(), probe),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step), probe)));
+        QVERIFY2(indexIntact(m_dir->path()), step);
+    }
+    void reopenStore() {
+        m_store.reset();
+        m_store = std::make_unique<ContactStore>(m_dir->path());
+        m_store->openTables();
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        ScriptedPrompt::installNew();
+        m_store = std::make_unique<ContactStore>(m_dir->path());
+        m_store->openTables();
+        addFixturePeople(*m_store);
+    }
+    void cleanup() {
+        m_store.reset();
+        m_dir.reset();
+    }
+
+    void matchingRules_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected"); // last names in key order
+        QTest::newRow("substring") << "ulle" << QStringList{"Müller"};
+        QTest::newRow("accents ignored") << "muller" << QStringList{"Müller"};
+        QTest::newRow("accent typed") << "CAFÉ" << QStringList{"Café"};
+        QTest::newRow("case ignored") << "sMITH" << QStringList{"Smith"};
+        QTest::newRow("words in different fields") << "hans koln" << QStringList{"Müller"};
+        QTest::newRow("every word must occur") << "hans zurich" << QStringList{};
+        QTest::newRow("blanks around") << "  ann   555 " << QStringList{"Smith"};
+        QTest::newRow("one character") << "z" << QStringList{"Café"};
+        QTest::newRow("two characters") << "mü" << QStringList{"Müller"};
+        QTest::newRow("short and long words") << "o bri" << QStringList{"O'Brien"};
+        QTest::newRow("apostrophe") << "o'b" << QStringList{"O'Brien"};
+        QTest::newRow("quotes literal") << "\"quoted\"" << QStringList{"Café"};
+        QTest::newRow("lone quote") << "\"quo" << QStringList{"Café"};
+        QTest::newRow("star literal") << "a*b" << QStringList{"Café"};
+        QTest::newRow("star not a prefix") << "lik*" << QStringList{};
+        QTest::newRow("minus and colon") << "-x:" << QStringList{"Café"};
+        QTest::newRow("caret") << "^y" << QStringList{"Café"};
+        QTest::newRow("parentheses") << "(near)" << QStringList{"Café"};
+        QTest::newRow("operator words") << "AND OR" << QStringList{"Café"};
+        QTest::newRow("or as a substring") << "or" << QStringList{"Café", "Smith"};
+        QTest::newRow("at sign") << "@example" << QStringList{"Müller"};
+        QTest::newRow("no such text") << "zzz" << QStringList{};
+        QTest::newRow("1,000 characters, one word") << QString(1000, u'x') << QStringList{};
+        QTest::newRow("1,000 characters, many words")
+            << QStringLiteral("smith ").repeated(167) << QStringList{"Smith"};
+    }
+    void matchingRules() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QCOMPARE(matching(Filter::containing(text)), expected);
+    }
+
+    void textAndFieldTogether() {
+        QCOMPARE(matching(Filter::equals(Contact::Category, "Work").withText("an")), QStringList{"Smith"});
+        QCOMPARE(matching(Filter::equals(Contact::Category, "").withText("an")),
+                 (QStringList{"Café", "Müller", "O'Brien"}));
+        QVERIFY(Filter::containing("   ").isEmpty());
+        QVERIFY(!Filter::containing("a").isEmpty());
+        QVERIFY(Filter::containing("a") != Filter::containing("b"));
+        QCOMPARE(Filter::equals(Contact::Category, "Work").withText("x").toText(), "Category = 'Work'");
+    }
+
+    // Every place a view is read honours the text: counting, locating, key look-ups.
+    void everyReadHonoursTheText() {
+        Cursor& c = *m_store->contacts();
+        c.setIndexName(Contact::UniqueIndex);
+        c.setFilter(Filter::containing("hans"));
+        c.setFiltered(true);
+        QCOMPARE(c.recordCount(), 1);
+        QVERIFY(c.locate({Contact::LastName}, {"Müller"}));
+        QVERIFY(!c.locate({Contact::LastName}, {"Smith"}));
+        auto table = c.table();
+        const QList<int> key{0, 1, 2};
+        QCOMPARE(table->keyMap(key, c.filter()).size(), 1);
+        const QVector<RowId> found =
+            table->lookupKeys(key, {{"Smith", "Ann", "555-0100"}, {"Müller", "Hans", ""}}, c.filter());
+        QCOMPARE(found.at(0), RowId(0));
+        QVERIFY(found.at(1) != 0);
+        QCOMPARE(table->findRows({Contact::FirstName}, {"Hans"}, Filter::containing("zz")).size(), 0);
+        QCOMPARE(table->findRows({Contact::FirstName}, {"Hans"}, Filter::containing("koln")).size(), 1);
+    }
+
+    // The Search dialog's index path finds what reading every record finds, with the same field.
+    void searchTextSameWithAndWithoutIndex_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* t :
+             {"cafe", "CAFÉ", "zoe", "ann", "o'b", "\"quo", "a*b", "(near) and", "ulle", "ich", "555-01",
+              "example.com", "e\u0301", "  x", "likes \"quoted", "x\x1fy", "nobody"})
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void searchTextSameWithAndWithoutIndex() {
+        QFETCH(QString, text);
+        kstest::addContact(*m_store, {{Contact::LastName, "Cafe\u0301"}, {Contact::User3, "zoe ann"}});
+        auto indexed = m_store->contacts()->table();
+        QTemporaryDir plainDir;
+        indexed->copyTo(QDir(plainDir.path()).filePath(Contact::TableFile));
+        const auto r =
+            shell(plainDir.path(),
+                  "DROP TABLE ks_text; DROP TABLE ks_text_dirty; DROP VIEW ks_text_source; DROP TRIGGER "
+                  "ks_text_added; DROP TRIGGER ks_text_changed; DROP TRIGGER ks_text_removed");
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        Connection plainConnection(plainDir.path());
+        auto plain = plainConnection.table(Contact::TableFile);
+        QVERIFY(!plain->hasTextIndex());
+        QList<int> fields;
+        for (const QString& name : Contact::scanFieldNames())
+            fields << indexed->fieldIndex(name);
+        const auto flat = [](const QVector<Table::TextMatch>& matches) {
+            QStringList out;
+            for (const auto& m : matches)
+                out << QStringLiteral("%1:%2").arg(m.row).arg(m.field);
+            return out;
+        };
+        const QStringList expected = flat(plain->searchText(fields, text, false, Contact::UniqueIndex));
+        QCOMPARE(flat(indexed->searchText(fields, text, false, Contact::UniqueIndex)), expected);
+        QCOMPARE(flat(indexed->searchText(fields.mid(1, 4), text, false, Contact::UniqueIndex)),
+                 flat(plain->searchText(fields.mid(1, 4), text, false, Contact::UniqueIndex)));
+    }
+
+    // Every write the program makes reaches the index before anything reads it.
+    void indexKeptInStep() {
+        verifyProbes("start");
+        Cursor& c = *m_store->contacts();
+        auto table = c.table();
+        const QString copy = m_dir->filePath("copy.ADT");
+        table->copyTo(copy);
+        kstest::addContact(*m_store, {{Contact::LastName, "Newman"}, {Contact::Notes, "new row"}});
+        verifyProbes("add");
+        QVERIFY(kstest::gotoName(*m_store, "Müller"));
+        c.edit();
+        c.setValue(Contact::City, "Zürich");
+        c.post();
+        verifyProbes("edit");
+        QVERIFY(kstest::gotoName(*m_store, "Smith"));
+        c.deleteRecord();
+        verifyProbes("remove");
+        table->setFieldForRows(Contact::Notes, "bulk", {c.currentRowId()});
+        verifyProbes("bulk update");
+        // An import-sized append in one transaction, then a change to every row (built again).
+        table->beginTransaction();
+        QVector<QVariant> rec = table->blankRecord();
+        for (int i = 0; i < 3000; ++i) {
+            rec[0] = QStringLiteral("Row %1").arg(i);
+            rec[14] = QStringLiteral("imported");
+            table->insertRecord(rec);
+        }
+        table->commit();
+        verifyProbes("import");
+        table->setFieldForAll(Contact::City, "Everywhere");
+        verifyProbes("change to every row");
+        table->pack();
+        verifyProbes("pack");
+        table->replaceFrom(copy);
+        verifyProbes("restore");
+        QCOMPARE(matching(Filter::containing("everywhere")), QStringList{});
+    }
+
+    // What the sqlite3 shell writes while the program is closed is in the index at the next start.
+    void outsideWritesAreCaughtUp() {
+        m_store.reset();
+        const auto r =
+            shell(m_dir->path(),
+                  "INSERT INTO Kestrum95 (\"Business or Last Name\", Notes) VALUES ('Shell', 'restored');"
+                  "UPDATE Kestrum95 SET City = 'Zürich' WHERE \"First Name\" = 'Hans';"
+                  "DELETE FROM Kestrum95 WHERE \"Business or Last Name\" = 'Café';");
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        reopenStore();
+        QVERIFY(m_store->searchIndexMessage().isEmpty());
+        QCOMPARE(matching(Filter::containing("zurich")), QStringList{"Müller"});
+        QCOMPARE(matching(Filter::containing("restored")), QStringList{"Shell"});
+        verifyProbes("outside writes");
+    }
+
+    void damagedIndexIsRebuilt_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("shadow data deleted") << "DROP TABLE ks_text_data";
+        QTest::newRow("shadow sizes deleted") << "DROP TABLE ks_text_docsize";
+        QTest::newRow("text view deleted") << "DROP VIEW ks_text_source";
+        QTest::newRow("index deleted") << "DROP TABLE ks_text";
+        QTest::newRow("a row missing")
+            << "DELETE FROM ks_text_docsize WHERE id IN (SELECT min(id) FROM ks_text_docsize)";
+        QTest::newRow("noting table deleted") << "DROP TABLE ks_text_dirty";
+        QTest::newRow("trigger deleted, then a row added")
+            << "DROP TRIGGER ks_text_added; INSERT INTO Kestrum95 (\"Business or Last Name\") VALUES ('Zed')";
+    }
+    void damagedIndexIsRebuilt() {
+        QFETCH(QString, sql);
+        m_store.reset();
+        const auto r = shell(m_dir->path(), sql);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        reopenStore();
+        QCOMPARE(m_store->searchIndexMessage(), "The search index was damaged and has been rebuilt.");
+        verifyProbes("rebuilt");
+        reopenStore();
+        QVERIFY(m_store->searchIndexMessage().isEmpty());
+        m_store.reset();
+        const auto check = shell(m_dir->path(), "PRAGMA integrity_check;");
+        QVERIFY2(check.status == 0 && check.out.trimmed() == "ok", qPrintable(check.err + check.out));
+    }
+};
+
+QTEST_MAIN(TestQuickFilter)
+#include "tst_quickfilter.moc"
