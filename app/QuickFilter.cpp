@@ -5,6 +5,7 @@
 #include "app/GridSelection.h"
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
+#include "store/engine/Filter.h"
 #include "store/engine/Table.h"
 
 #include <QKeyEvent>
@@ -55,9 +56,7 @@ void QuickFilter::onTextChanged(const QString& text) {
         return;
     // Emptying the box is never worth a pause: the whole view comes back at once.
     if (!holdsWords(text)) {
-        m_pause->stop();
-        if (text != appliedText())
-            apply(text);
+        applyPending();
         return;
     }
     m_pause->start();
@@ -65,8 +64,15 @@ void QuickFilter::onTextChanged(const QString& text) {
 
 void QuickFilter::applyPending() {
     m_pause->stop();
-    if (m_box.text() != appliedText())
-        apply(m_box.text());
+    const QString text = m_box.text();
+    if (text == appliedText())
+        return;
+    // A blank typed after a word looks for nothing new.
+    if (Filter::splitWords(text) == Filter::splitWords(appliedText())) {
+        m_view.setQuickFilterText(text);
+        return;
+    }
+    apply(text);
 }
 
 void QuickFilter::apply(const QString& text) {
@@ -125,12 +131,18 @@ void QuickFilter::cancel() {
     m_grid.setFocus(Qt::ShortcutFocusReason);
 }
 
-// Escape belongs to the box alone; a line edit would pass it on to the window.
+// Escape belongs to the box alone; a line edit would pass it on to the window. Down goes on to the
+// rows found, as in a list under the box.
 bool QuickFilter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_box && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Escape) {
             cancel();
+            return true;
+        }
+        if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Down) {
+            applyPending();
+            m_grid.setFocus(Qt::TabFocusReason);
             return true;
         }
     }
@@ -150,8 +162,9 @@ void QuickFilter::updateCount() {
         return;
     }
     const QLocale locale;
-    m_count.setText(QStringLiteral("%1 of %2 contacts")
-                        .arg(locale.toString(cursor.recordCount()), locale.toString(cursor.table()->rowCount())));
+    m_count.setText(
+        QStringLiteral("%1 of %2 contacts")
+            .arg(locale.toString(cursor.recordCount()), locale.toString(cursor.table()->rowCount())));
     m_count.show();
 }
 

@@ -155,6 +155,13 @@ private slots:
         QVERIFY(r.box()->hasFocus());
         r.escape(); // an empty box: only the focus moves
         QVERIFY(r.w->grid().hasFocus());
+        // Down goes from the box to the rows found, applying the text at once.
+        r.box()->setFocus();
+        QTest::keyClicks(r.box(), "jones");
+        QTest::keyClick(r.box(), Qt::Key_Down);
+        QVERIFY(r.w->grid().hasFocus());
+        QCOMPARE(r.firstNames(), (QStringList{"Cy", "Di"}));
+        r.box()->clear();
         QTest::keyClick(&r.w->grid(), Qt::Key_Slash);
         QVERIFY(r.box()->hasFocus());
         // In a text box "/" is a character like any other.
