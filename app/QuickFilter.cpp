@@ -18,7 +18,7 @@ namespace ks {
 
 namespace {
 bool holdsWords(const QString& text) {
-    return !text.trimmed().isEmpty();
+    return !Filter::splitWords(text).isEmpty();
 }
 } // namespace
 

@@ -118,8 +118,7 @@ Filter JobFrame::viewFilter() const {
 Filter JobFrame::viewFilterFor(const QString& category, const QString& text) {
     const Filter byCategory =
         category == Contact::AllCategories ? Filter() : Filter::equals(Contact::Category, category);
-    // Blanks alone hold no word to look for.
-    return text.trimmed().isEmpty() ? byCategory : byCategory.withText(text);
+    return byCategory.withText(text); // blanks alone give no text part
 }
 
 void JobFrame::saveJobFilter() {
