@@ -78,6 +78,11 @@ void ContactStore::openTables() {
     restoreStoredIndexes();
     if (!m_contacts->hasField(Contact::RealPrint))
         upgradeTable();
+    // Before the grid shows: the quick filter and the Search dialog look words up in it, and
+    // what other programs wrote while this one was closed is caught up here.
+    m_searchIndexMessage = m_contacts->table()->enableTextIndex()
+                               ? QStringLiteral("The search index was damaged and has been rebuilt.")
+                               : QString();
     m_contacts->close();
     m_contacts->open();
     m_scanCursor->close();

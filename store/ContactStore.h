@@ -36,6 +36,10 @@ public:
     void buildCategoryList();
     const QStringList& categoryList() const { return m_categories; }
 
+    // What the status bar says about the search index after openTables: that it was found
+    // damaged and built again; empty when it was whole.
+    const QString& searchIndexMessage() const { return m_searchIndexMessage; }
+
     RowKey currentRowKey() const; // row key of the main cursor's current record
     RowKey rowKeyOf(const Cursor& c) const;
 
@@ -63,6 +67,7 @@ private:
     QStringList m_categories;
     QString m_currentDisplayName;
     RowKey m_editedRowKey;
+    QString m_searchIndexMessage;
 };
 
 } // namespace ks

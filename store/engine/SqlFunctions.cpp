@@ -118,35 +118,7 @@ bool asciiContainsUpper(const char* hay, int hn, const char* needle, int nn) {
 // Decodes UTF-8 into code points without case and accents (simple case mapping).
 void foldedCodePoints(const char* s, int n, std::vector<char32_t>& out) {
     out.clear();
-    for (int i = 0; i < n;) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        int len;
-        if (b < 0x80) {
-            cp = b;
-            len = 1;
-        } else if ((b >> 5) == 0x6 && i + 1 < n) {
-            cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-            len = 2;
-        } else if ((b >> 4) == 0xE && i + 2 < n) {
-            cp = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-                 (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-            len = 3;
-        } else if ((b >> 3) == 0x1E && i + 3 < n) {
-            cp = ((b & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
-                 ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) |
-                 (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
-            len = 4;
-        } else {
-            cp = b;
-            len = 1;
-        }
-        i += len;
-        if (cp < 0x80)
-            out.push_back((cp >= 'a' && cp <= 'z') ? cp - 32 : cp);
-        else if (const char32_t f = foldCodePoint(cp))
-            out.push_back(f);
-    }
+    forEachFoldedCodePoint(s, n, [&out](char32_t cp) { out.push_back(cp); });
 }
 
 void ksMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -186,10 +158,28 @@ void ksMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, -1);
 }
 
+// ks_fold(f1, f2, ...): the fields folded as ks_match folds them, joined with U+001F, which no
+// word of a search holds. What the text search index holds of a record.
+void ksFold(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    thread_local QByteArray out;
+    out.truncate(0);
+    for (int i = 0; i < argc; ++i) {
+        if (i)
+            out.append('\x1f');
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            continue;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        appendFoldedUtf8(text, sqlite3_value_bytes(argv[i]), out);
+    }
+    sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 void registerSqlFunctions(sqlite3* db, const TextCollation* collation) {
     sqlite3_create_function_v2(db, "ks_match", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ksMatch,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ks_fold", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ksFold,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ks_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, ksUpper, nullptr, nullptr, nullptr);

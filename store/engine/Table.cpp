@@ -8,6 +8,7 @@
 #include "store/engine/SqliteStatement.h"
 #include "store/engine/StoredValue.h"
 #include "store/engine/TextCollation.h"
+#include "store/engine/TextSearchIndex.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -25,6 +26,7 @@ Table::~Table() {
     if (m_db) {
         if (m_txDepth > 0) {
             try {
+                catchUpTextIndex();
                 rebuildDeferredIndexes();
                 dropLookupIndexes();
                 sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
@@ -235,6 +237,7 @@ void Table::loadSchema() {
     m_readStmt =
         prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(m_selectSql, quoteId(m_tableName)));
     refreshIndexes();
+    loadTextIndex();
 }
 
 int Table::fieldIndex(const QString& name) const {
@@ -286,6 +289,8 @@ void Table::addField(const FieldDef& def) {
     lockExclusive();
     exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(m_tableName), columnDeclaration(def)));
     loadSchema();
+    if (m_textIndexWanted)
+        enableTextIndex(); // a new text field is indexed too
     changed();
 }
 
@@ -311,6 +316,11 @@ QVector<QVariant> Table::readRecord(RowId id) {
 }
 
 RowId Table::insertRecord(const QVector<QVariant>& values) {
+    if (m_textIndex && m_txDepth == 0) { // the index is written in the same transaction
+        RowId id = 0;
+        inTransaction([&] { id = insertRecord(values); });
+        return id;
+    }
     noteAppend();
     ResettingStatement st(cached(m_insertSql));
     m_rowBuffers.resize(m_fields.size());
@@ -343,6 +353,8 @@ RowId Table::insertRecord(const QVector<QVariant>& values) {
 }
 
 void Table::updateRecord(RowId id, const QVector<QVariant>& values, const QVector<QVariant>* before) {
+    if (m_textIndex && m_txDepth == 0)
+        return inTransaction([&] { updateRecord(id, values, before); });
     QVector<QVariant> stored(m_fields.size());
     QList<int> written;
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -380,6 +392,8 @@ void Table::updateRecord(RowId id, const QVector<QVariant>& values, const QVecto
 }
 
 void Table::deleteRecord(RowId id) {
+    if (m_textIndex && m_txDepth == 0)
+        return inTransaction([&] { deleteRecord(id); });
     ResettingStatement st(cached(QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(quoteId(m_tableName))));
     sqlite3_bind_int64(st.handle, 1, id);
     check(sqlite3_step(st.handle), QStringLiteral("Removing a record"));
@@ -611,6 +625,7 @@ void Table::commit() {
     if (--m_txDepth == 0) {
         try {
             // Without its indexes the batch must not land: it goes, and the table stays as it was.
+            catchUpTextIndex();
             rebuildDeferredIndexes();
             dropLookupIndexes();
             exec("COMMIT");
@@ -650,6 +665,7 @@ QVariant Table::fromStored(int field, const QVariant& stored) const {
 // rolled back and opened again (the caller's batch goes on), and the error goes to the writer.
 void Table::commitBatch() {
     try {
+        catchUpTextIndex();
         exec("COMMIT");
         m_savedGeneration = m_generation;
     } catch (const EngineError&) {
@@ -681,6 +697,7 @@ void Table::removeChangeListener(int id) {
 
 void Table::changed() {
     ++m_generation;
+    m_textStale = m_textIndex != nullptr;
     // Long batches commit every second or so: a crash loses at most the last batch, and few
     // commits keep bulk work fast (each one writes every page it touched once more).
     if (m_txDepth == 0)

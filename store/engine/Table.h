@@ -24,6 +24,7 @@ class EngineError;
 class Filter;
 class RecordScan;
 class TextCollation;
+class TextSearchIndex;
 
 // One open table file. Cursors share it; it tells them when its data changed so that they drop
 // their views. The program never sees SQL: everything goes through these operations.
@@ -71,6 +72,13 @@ public:
     void copyTo(const QString& path);
     // The table's data and indexes become those of a copy made by copyTo, in one transaction.
     void replaceFrom(const QString& path);
+
+    // Keeps a text search index of the text fields from now on (in the file: writes by other
+    // SQLite tools are caught up at the next open), which quick-filter words and searchText use.
+    // Creates it, or checks it and brings it up to date. True when it was damaged and has been
+    // built again.
+    bool enableTextIndex();
+    bool hasTextIndex() const { return m_textIndex != nullptr; }
 
     // Records
     qint64 rowCount();
@@ -147,6 +155,7 @@ public:
 private:
     friend class Connection;
     friend class RecordScan;
+    friend class TextSearchIndex;
     // A statement selecting `columns` of the view's rows in its order; null when the filter value
     // cannot match any record of its field.
     sqlite3_stmt* prepareView(const QString& columns, const Filter& filter, const QString& indexName);
@@ -169,7 +178,11 @@ private:
     QString lookupSql(const LookupShape& shape) const;
     // The conditions of a filter's text part (TableFilter.cpp), one per word, their values bound
     // from ?firstBind on.
-    void textConditions(const Filter& filter, int firstBind, QStringList& conds, QVariantList& binds) const;
+    void textConditions(const Filter& filter, int firstBind, QStringList& conds, QVariantList& binds);
+    QList<int> textFields() const; // the string and memo fields
+    void loadTextIndex();          // the index the file holds, when it is whole and current
+    void catchUpTextIndex();       // folds the rows written since into it, in the open transaction
+    void refreshTextIndex();       // the same, in a transaction of its own when none is open
     EngineError noSuchField(const QString& name) const;
     int requireField(const QString& name) const;        // fieldIndex, or NoSuchField thrown
     QString columnList(const QList<int>& fields) const; // quoted column names, comma separated
@@ -260,6 +273,9 @@ private:
     QHash<QString, QString> m_lookupIndexes; // for this transaction: fields -> index name
     int m_unindexedLookups = 0;
     bool m_pagesChecked = false;
+    std::unique_ptr<TextSearchIndex> m_textIndex;
+    bool m_textIndexWanted = false;
+    bool m_textStale = false;      // rows may have been written since the index caught up
     QHash<int, qint64> m_autoNext; // next auto-increment number per field
     quint64 m_generation = 0;
     quint64 m_savedGeneration = 0; // m_generation when the last write reached the file

@@ -5,6 +5,9 @@
 #include "store/engine/SqlText.h"
 #include "store/engine/SqliteStatement.h"
 #include "store/engine/Table.h"
+#include "store/engine/TextSearchIndex.h"
+
+#include <algorithm>
 
 namespace ks {
 
@@ -42,12 +45,25 @@ QVector<Table::TextMatch> Table::searchText(const QList<int>& fields, const QStr
     if (fields.isEmpty())
         return {};
     const QString& needle = text; // ks_match upper-cases both sides itself
-
-    FinalizingStatement st(
-        prepare(QStringLiteral("SELECT rowid, ks_match(?1, ?2, %1) AS m FROM %2 WHERE m >= 0 ORDER BY %3")
-                    .arg(columnList(fields), quoteId(m_tableName), orderTerms(indexName))));
+    // The index gives the rows that may hold the text; ks_match still finds the first field that
+    // does, so the matches are those of reading every record.
+    QVariantList binds;
+    std::optional<QString> candidates;
+    if (m_textIndex && !matchCase && std::all_of(fields.cbegin(), fields.cend(), [&](int f) {
+            return m_textIndex->fields().contains(f);
+        })) {
+        refreshTextIndex();
+        candidates = m_textIndex->candidatesCondition(text, 3, binds);
+    }
+    FinalizingStatement st(prepare(
+        QStringLiteral("SELECT rowid, ks_match(?1, ?2, %1) AS m FROM %2 WHERE %3m >= 0 "
+                       "ORDER BY %4")
+            .arg(columnList(fields), quoteId(m_tableName),
+                 candidates ? *candidates + QStringLiteral(" AND ") : QString(), orderTerms(indexName))));
     bindValue(st.handle, 1, needle);
     sqlite3_bind_int(st.handle, 2, matchCase ? 1 : 0);
+    for (int i = 0; i < binds.size(); ++i)
+        bindValue(st.handle, i + 3, binds.at(i));
     QVector<TextMatch> out;
     int rc;
     while ((rc = sqlite3_step(st.handle)) == SQLITE_ROW)
@@ -180,6 +196,8 @@ QHash<QString, RowId> Table::keyMap(const QList<int>& fields, const Filter& filt
 }
 
 void Table::setFieldForAll(const QString& field, const QVariant& value) {
+    if (m_textIndex && m_txDepth == 0)
+        return inTransaction([&] { setFieldForAll(field, value); });
     const int fi = requireField(field);
     const QString col = quoteId(m_fields.at(fi).name);
     FinalizingStatement st(

@@ -82,6 +82,8 @@ void Table::replaceFrom(const QString& path) {
     if (rc != SQLITE_OK)
         throw copyError(rc, QStringLiteral("Restoring the table from"), path);
     loadSchema();
+    if (m_textIndexWanted)
+        enableTextIndex(); // a copy made before the index, or written to by other tools since
     changed();
 }
 

@@ -28,6 +28,34 @@ char32_t foldCodePoint(char32_t cp) {
     return cp < TableSize ? (*table)[cp] : QChar::toUpper(cp);
 }
 
+void appendFoldedUtf8(const char* s, int n, QByteArray& out) {
+    // ASCII runs, the common case, go through without decoding.
+    forEachFoldedCodePoint(s, n, [&out](char32_t cp) {
+        if (cp < 0x80) {
+            out.append(char(cp));
+        } else if (cp < 0x800) {
+            out.append(char(0xC0 | (cp >> 6)));
+            out.append(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.append(char(0xE0 | (cp >> 12)));
+            out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.append(char(0x80 | (cp & 0x3F)));
+        } else {
+            out.append(char(0xF0 | (cp >> 18)));
+            out.append(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.append(char(0x80 | (cp & 0x3F)));
+        }
+    });
+}
+
+std::u32string foldedCodePoints(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    std::u32string out;
+    forEachFoldedCodePoint(utf8.constData(), int(utf8.size()), [&out](char32_t cp) { out.push_back(cp); });
+    return out;
+}
+
 QString foldedLettersAndDigits(QStringView text) {
     QString out;
     out.reserve(text.size());

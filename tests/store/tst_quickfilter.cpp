@@ -4,8 +4,11 @@
 #include "store/engine/Cursor.h"
 #include "store/engine/Filter.h"
 #include "store/engine/Table.h"
+#include "store/engine/TextFold.h"
 #include "support/ContactFixtures.h"
+#include "support/ProcessResult.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +32,39 @@ void addFixturePeople(ContactStore& store) {
                                 {Contact::Category, "Work"}});
     kstest::addContact(store, C{{Contact::LastName, "O'Brien"}, {Contact::FirstName, "Seán"}});
 }
+// What a filter on `text` must pass, worked out record by record: last names in key order.
+QStringList passedByReading(Connection& connection, const QString& text) {
+    QList<std::u32string> words;
+    for (const QString& w : Filter::splitWords(text))
+        words << foldedCodePoints(w);
+    Cursor c(connection, Contact::TableFile);
+    c.setFieldNames(Contact::scanFieldNames());
+    c.open();
+    c.setIndexName(Contact::UniqueIndex);
+    QStringList out;
+    for (c.first(); !c.eof(); c.next()) {
+        QList<std::u32string> fields;
+        for (int f = 0; f < c.fieldCount(); ++f)
+            fields << foldedCodePoints(c.value(f).toString());
+        const bool all = std::all_of(words.cbegin(), words.cend(), [&](const std::u32string& w) {
+            return std::any_of(fields.cbegin(), fields.cend(),
+                               [&](const std::u32string& f) { return f.find(w) != std::u32string::npos; });
+        });
+        if (all)
+            out << c.text(Contact::LastName);
+    }
+    return out;
+}
+
+// Texts that look at different rows and fields, short and long.
+const QStringList Probes{"z",    "mü",  "smi",      "zürich", "ann",       "hans koln",
+                         "bulk", "new", "restored", "row 12", "everywhere"};
+
+kstest::ProcessResult shell(const QString& dir, const QString& sql) {
+    return kstest::ProcessResult::run(QStringLiteral("sqlite3"),
+                                      {QDir(dir).filePath(Contact::TableFile), sql}, dir);
+}
+
 } // namespace
 
 class TestQuickFilter : public QObject {
@@ -38,6 +74,17 @@ class TestQuickFilter : public QObject {
 
     QStringList matching(const Filter& filter) {
         return kstest::lastNamesInKeyOrder(m_store->connection(), filter);
+    }
+    void verifyProbes(const char* step) {
+        QVERIFY(m_store->contacts()->table()->hasTextIndex());
+        for (const QString& probe : Probes)
+            QVERIFY2(matching(Filter::containing(probe)) == passedByReading(m_store->connection(), probe),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step), probe)));
+    }
+    void reopenStore() {
+        m_store.reset();
+        m_store = std::make_unique<ContactStore>(m_dir->path());
+        m_store->openTables();
     }
 
 private slots:
@@ -116,6 +163,123 @@ private slots:
         QVERIFY(found.at(1) != 0);
         QCOMPARE(table->findRows({Contact::FirstName}, {"Hans"}, Filter::containing("zz")).size(), 0);
         QCOMPARE(table->findRows({Contact::FirstName}, {"Hans"}, Filter::containing("koln")).size(), 1);
+    }
+
+    // The Search dialog's index path finds what reading every record finds, with the same field.
+    void searchTextSameWithAndWithoutIndex_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* t :
+             {"cafe", "CAFÉ", "zoe", "ann", "o'b", "\"quo", "a*b", "(near) and", "ulle", "ich", "555-01",
+              "example.com", "e\u0301", "  x", "likes \"quoted", "x\x1fy", "nobody"})
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void searchTextSameWithAndWithoutIndex() {
+        QFETCH(QString, text);
+        kstest::addContact(*m_store, {{Contact::LastName, "Cafe\u0301"}, {Contact::User3, "zoe ann"}});
+        auto indexed = m_store->contacts()->table();
+        QTemporaryDir plainDir;
+        indexed->copyTo(QDir(plainDir.path()).filePath(Contact::TableFile));
+        const auto r = shell(plainDir.path(),
+                             "DROP TABLE ks_text; DROP TABLE ks_text_dirty; DROP TRIGGER "
+                             "ks_text_added; DROP TRIGGER ks_text_changed; DROP TRIGGER ks_text_removed");
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        Connection plainConnection(plainDir.path());
+        auto plain = plainConnection.table(Contact::TableFile);
+        QVERIFY(!plain->hasTextIndex());
+        QList<int> fields;
+        for (const QString& name : Contact::scanFieldNames())
+            fields << indexed->fieldIndex(name);
+        const auto flat = [](const QVector<Table::TextMatch>& matches) {
+            QStringList out;
+            for (const auto& m : matches)
+                out << QStringLiteral("%1:%2").arg(m.row).arg(m.field);
+            return out;
+        };
+        const QStringList expected = flat(plain->searchText(fields, text, false, Contact::UniqueIndex));
+        QCOMPARE(flat(indexed->searchText(fields, text, false, Contact::UniqueIndex)), expected);
+        QCOMPARE(flat(indexed->searchText(fields.mid(1, 4), text, false, Contact::UniqueIndex)),
+                 flat(plain->searchText(fields.mid(1, 4), text, false, Contact::UniqueIndex)));
+    }
+
+    // Every write the program makes reaches the index before anything reads it.
+    void indexKeptInStep() {
+        verifyProbes("start");
+        Cursor& c = *m_store->contacts();
+        auto table = c.table();
+        const QString copy = m_dir->filePath("copy.ADT");
+        table->copyTo(copy);
+        kstest::addContact(*m_store, {{Contact::LastName, "Newman"}, {Contact::Notes, "new row"}});
+        verifyProbes("add");
+        QVERIFY(kstest::gotoName(*m_store, "Müller"));
+        c.edit();
+        c.setValue(Contact::City, "Zürich");
+        c.post();
+        verifyProbes("edit");
+        QVERIFY(kstest::gotoName(*m_store, "Smith"));
+        c.deleteRecord();
+        verifyProbes("remove");
+        table->setFieldForRows(Contact::Notes, "bulk", {c.currentRowId()});
+        verifyProbes("bulk update");
+        // An import-sized append in one transaction, then a change to every row (built again).
+        table->beginTransaction();
+        QVector<QVariant> rec = table->blankRecord();
+        for (int i = 0; i < 3000; ++i) {
+            rec[0] = QStringLiteral("Row %1").arg(i);
+            rec[14] = QStringLiteral("imported");
+            table->insertRecord(rec);
+        }
+        table->commit();
+        verifyProbes("import");
+        table->setFieldForAll(Contact::City, "Everywhere");
+        verifyProbes("change to every row");
+        table->pack();
+        verifyProbes("pack");
+        table->replaceFrom(copy);
+        verifyProbes("restore");
+        QCOMPARE(matching(Filter::containing("everywhere")), QStringList{});
+    }
+
+    // What the sqlite3 shell writes while the program is closed is in the index at the next start.
+    void outsideWritesAreCaughtUp() {
+        m_store.reset();
+        const auto r =
+            shell(m_dir->path(),
+                  "INSERT INTO Kestrum95 (\"Business or Last Name\", Notes) VALUES ('Shell', 'restored');"
+                  "UPDATE Kestrum95 SET City = 'Zürich' WHERE \"First Name\" = 'Hans';"
+                  "DELETE FROM Kestrum95 WHERE \"Business or Last Name\" = 'Café';");
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        reopenStore();
+        QVERIFY(m_store->searchIndexMessage().isEmpty());
+        QCOMPARE(matching(Filter::containing("zurich")), QStringList{"Müller"});
+        QCOMPARE(matching(Filter::containing("restored")), QStringList{"Shell"});
+        verifyProbes("outside writes");
+    }
+
+    void damagedIndexIsRebuilt_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("shadow data deleted") << "DROP TABLE ks_text_data";
+        QTest::newRow("shadow content deleted") << "DROP TABLE ks_text_content";
+        QTest::newRow("index deleted") << "DROP TABLE ks_text";
+        QTest::newRow("rows missing")
+            << "DELETE FROM ks_text WHERE rowid IN (SELECT min(rowid) FROM ks_text)";
+        QTest::newRow("noting table deleted") << "DROP TABLE ks_text_dirty";
+        QTest::newRow("trigger deleted, then a row added")
+            << "DROP TRIGGER ks_text_added; INSERT INTO Kestrum95 (\"Business or Last Name\") VALUES ('Zed')";
+    }
+    void damagedIndexIsRebuilt() {
+        QFETCH(QString, sql);
+        m_store.reset();
+        const auto r = shell(m_dir->path(), sql);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        reopenStore();
+        QCOMPARE(m_store->searchIndexMessage(), "The search index was damaged and has been rebuilt.");
+        verifyProbes("rebuilt");
+        reopenStore();
+        QVERIFY(m_store->searchIndexMessage().isEmpty());
+        m_store.reset();
+        const auto check = shell(m_dir->path(), "INSERT INTO ks_text(ks_text) VALUES('integrity-check'); "
+                                                "PRAGMA integrity_check;");
+        QVERIFY2(check.status == 0 && check.out.trimmed() == "ok", qPrintable(check.err + check.out));
     }
 };
 

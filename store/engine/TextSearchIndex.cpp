@@ -1,0 +1,238 @@
+#include "store/engine/TextSearchIndex.h"
+
+#include "store/engine/EngineError.h"
+#include "store/engine/SqlText.h"
+#include "store/engine/SqliteStatement.h"
+#include "store/engine/Table.h"
+#include "store/engine/TextFold.h"
+
+#include <sqlite3.h>
+
+namespace ks {
+
+namespace {
+
+const QString IndexTable = QStringLiteral("ks_text");
+const QString DirtyTable = QStringLiteral("ks_text_dirty");
+const QStringList ShadowTables{QStringLiteral("ks_text_data"), QStringLiteral("ks_text_idx"),
+                               QStringLiteral("ks_text_content"), QStringLiteral("ks_text_docsize"),
+                               QStringLiteral("ks_text_config")};
+const QStringList Triggers{QStringLiteral("ks_text_added"), QStringLiteral("ks_text_changed"),
+                           QStringLiteral("ks_text_removed")};
+constexpr int Gram = 3; // the tokenizer's trigrams
+// Noted rows that replace rows of the index, past which building it again costs less.
+constexpr qint64 FewReplaced = 1024;
+
+QString utf8(const std::u32string& cps) {
+    return QString::fromUcs4(cps.data(), qsizetype(cps.size()));
+}
+
+// An FTS5 string: inside double quotes every character is literal, a quote doubled.
+QString ftsString(const std::u32string& cps) {
+    QString s = utf8(cps);
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// Trigrams that cover the word (every letter in one of them), for an AND query; the word itself is
+// then checked in the folded text, since the index has no positions.
+QStringList coveringTrigrams(const std::u32string& word) {
+    QStringList out;
+    const auto n = word.size();
+    for (size_t at = 0;; at += Gram) {
+        const size_t start = at + Gram <= n ? at : n - Gram;
+        const QString gram = ftsString(word.substr(start, Gram));
+        if (!out.contains(gram))
+            out << gram;
+        if (start + Gram >= n)
+            break;
+    }
+    return out;
+}
+
+} // namespace
+
+TextSearchIndex::TextSearchIndex(Table& table, const QList<int>& fields) : m_table(table), m_fields(fields) {}
+
+bool TextSearchIndex::wholeIn(Table& table) {
+    QStringList names = ShadowTables;
+    names << IndexTable << DirtyTable;
+    FinalizingStatement st(
+        table.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                     "AND name IN ('%1')")
+                          .arg(names.join(QStringLiteral("','")))));
+    table.check(sqlite3_step(st.handle), QStringLiteral("Opening"));
+    return sqlite3_column_int(st.handle, 0) == names.size();
+}
+
+qint64 TextSearchIndex::count(const QString& sql) {
+    FinalizingStatement st(m_table.prepare(sql));
+    m_table.check(sqlite3_step(st.handle), QStringLiteral("Checking the search index"));
+    return sqlite3_column_int64(st.handle, 0);
+}
+
+QString TextSearchIndex::triggerSql(const QString& name) const {
+    const QString table = quoteId(m_table.m_tableName);
+    const QString note = QStringLiteral("INSERT OR IGNORE INTO %1(id) VALUES").arg(DirtyTable);
+    if (name == Triggers.at(0))
+        return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 (new.rowid); END")
+            .arg(name, table, note);
+    if (name == Triggers.at(1))
+        return QStringLiteral(
+                   "CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 (old.rowid); %4 (new.rowid); END")
+            .arg(name, m_table.columnList(m_fields), table, note);
+    return QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 (old.rowid); END")
+        .arg(name, table, note);
+}
+
+// The triggers as this program makes them: over these fields, and none of them lost.
+bool TextSearchIndex::triggersCurrent() {
+    FinalizingStatement st(m_table.prepare(QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'ks_text_%'")));
+    int found = 0;
+    while (sqlite3_step(st.handle) == SQLITE_ROW) {
+        const QString name = columnText(st.handle, 0);
+        if (!Triggers.contains(name) || columnText(st.handle, 1) != triggerSql(name))
+            return false;
+        ++found;
+    }
+    return found == Triggers.size();
+}
+
+bool TextSearchIndex::open() {
+    bool existed = false;
+    {
+        FinalizingStatement st(m_table.prepare(QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE name IN ('ks_text', 'ks_text_dirty', 'ks_text_added', "
+            "'ks_text_changed', 'ks_text_removed')")));
+        m_table.check(sqlite3_step(st.handle), QStringLiteral("Opening"));
+        existed = sqlite3_column_int(st.handle, 0) > 0;
+    }
+    if (!existed) {
+        m_table.inTransaction([&] {
+            create();
+            build();
+        });
+        return false;
+    }
+    bool damaged = !wholeIn(m_table) || !triggersCurrent();
+    m_table.inTransaction([&] {
+        if (!damaged) {
+            catchUp();
+            damaged = count(QStringLiteral("SELECT count(*) FROM ks_text_docsize")) !=
+                      count(QStringLiteral("SELECT count(*) FROM %1").arg(quoteId(m_table.m_tableName)));
+        }
+        if (damaged)
+            rebuild();
+    });
+    return damaged;
+}
+
+void TextSearchIndex::create() {
+    m_table.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1(id INTEGER PRIMARY KEY)").arg(DirtyTable));
+    for (const QString& name : Triggers)
+        m_table.exec(triggerSql(name));
+    m_table.exec(
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(folded, tokenize='trigram case_sensitive 1', "
+                       "detail=none)")
+            .arg(IndexTable));
+}
+
+// Every part goes, even when the virtual table can no longer be opened (a shadow table deleted):
+// then its entry is taken out of the schema by hand and the shadow tables dropped one by one.
+void TextSearchIndex::dropAll() {
+    m_table.closeScans();
+    m_table.clearCache();
+    for (const QString& name : Triggers)
+        m_table.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+    m_table.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(DirtyTable));
+    if (sqlite3_exec(m_table.m_db, "DROP TABLE IF EXISTS ks_text", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_table.exec("PRAGMA writable_schema=ON");
+        const int rc =
+            sqlite3_exec(m_table.m_db, "DELETE FROM sqlite_master WHERE type = 'table' AND name = 'ks_text'",
+                         nullptr, nullptr, nullptr);
+        m_table.exec("PRAGMA writable_schema=RESET");
+        m_table.check(rc, QStringLiteral("Repairing the search index"));
+    }
+    for (const QString& name : ShadowTables)
+        m_table.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
+}
+
+void TextSearchIndex::build() {
+    m_table.exec(QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3")
+                     .arg(IndexTable, m_table.columnList(m_fields), quoteId(m_table.m_tableName)));
+}
+
+void TextSearchIndex::rebuild() {
+    dropAll();
+    create();
+    build();
+}
+
+void TextSearchIndex::catchUp() {
+    if (count(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(DirtyTable)) == 0)
+        return;
+    const qint64 replaced =
+        count(QStringLiteral("SELECT count(*) FROM ks_text_docsize WHERE id IN (SELECT id FROM %1)")
+                  .arg(DirtyTable));
+    if (replaced > FewReplaced &&
+        replaced * 4 > count(QStringLiteral("SELECT count(*) FROM ks_text_docsize"))) {
+        rebuild();
+        return;
+    }
+    m_table.closeScans();
+    if (replaced > 0)
+        m_table.exec(
+            QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT id FROM %2)").arg(IndexTable, DirtyTable));
+    m_table.exec(
+        QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3 WHERE rowid IN "
+                       "(SELECT id FROM %4)")
+            .arg(IndexTable, m_table.columnList(m_fields), quoteId(m_table.m_tableName), DirtyTable));
+    m_table.exec(QStringLiteral("DELETE FROM %1").arg(DirtyTable));
+}
+
+QString TextSearchIndex::wordsCondition(const QStringList& words, int firstBind, QVariantList& binds) const {
+    QStringList grams;
+    QList<std::u32string> checked;
+    for (const QString& word : words) {
+        const std::u32string folded = foldedCodePoints(word);
+        if (folded.empty())
+            continue; // only marks: every text holds it
+        if (folded.size() >= Gram)
+            grams << coveringTrigrams(folded);
+        if (folded.size() != Gram) // a trigram alone is found exactly; the rest are checked
+            checked << folded;
+    }
+    QStringList conds;
+    int bind = firstBind;
+    if (!grams.isEmpty()) {
+        conds << QStringLiteral("%1 MATCH ?%2").arg(IndexTable).arg(bind++);
+        binds << grams.join(QLatin1Char(' '));
+    }
+    for (const std::u32string& word : std::as_const(checked)) {
+        conds << QStringLiteral("instr(folded, ?%1) > 0").arg(bind++);
+        binds << utf8(word);
+    }
+    if (conds.isEmpty())
+        return QString();
+    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %2)")
+        .arg(IndexTable, conds.join(QStringLiteral(" AND ")));
+}
+
+std::optional<QString> TextSearchIndex::candidatesCondition(const QString& text, int firstBind,
+                                                            QVariantList& binds) const {
+    const std::u32string folded = foldedCodePoints(text);
+    // The separator would match across fields.
+    if (folded.size() < Gram || folded.find(U'\x1f') != std::u32string::npos)
+        return std::nullopt;
+    QString sql =
+        QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2").arg(IndexTable).arg(firstBind);
+    binds << coveringTrigrams(folded).join(QLatin1Char(' '));
+    if (folded.size() > Gram) {
+        sql += QStringLiteral(" AND instr(folded, ?%1) > 0").arg(firstBind + 1);
+        binds << utf8(folded);
+    }
+    return sql + QLatin1Char(')');
+}
+
+} // namespace ks

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace ks {
+
+class Table;
+
+// The text search index of a table: an FTS5 table of trigrams (ks_text) over a folded copy of the
+// table's text fields, joined with U+001F, and triggers that note every added, changed or removed
+// row in ks_text_dirty. The triggers use only built-in SQL, so other SQLite tools still read and
+// write the table; the program folds the noted rows into the index before each of its commits
+// (and at open, for what other tools wrote). Without positions (detail=none) the index is small;
+// a word longer than three letters is looked up by its trigrams and checked in the folded text.
+class TextSearchIndex {
+public:
+    TextSearchIndex(Table& table, const QList<int>& fields);
+
+    // Whether the file holds the index whole (the virtual table and its shadow tables).
+    static bool wholeIn(Table& table);
+    // Whole, and kept by triggers over these fields.
+    bool isCurrent() { return wholeIn(m_table) && triggersCurrent(); }
+    // Creates the index, or checks it and brings it up to date; one that is damaged (parts
+    // missing, rows missing) or built over other fields is built again. True when it was damaged.
+    bool open();
+    // Folds the noted rows into the index (or builds it again when they are a large part of it).
+    void catchUp();
+    void rebuild();
+
+    const QList<int>& fields() const { return m_fields; }
+    // A condition on the table's rows: every word occurs in one of the fields (folded); values
+    // bound from ?firstBind on. Empty when no word limits anything.
+    QString wordsCondition(const QStringList& words, int firstBind, QVariantList& binds) const;
+    // The rows that may hold `text` as one substring (folded); none when the index can't tell
+    // (fewer than three letters).
+    std::optional<QString> candidatesCondition(const QString& text, int firstBind, QVariantList& binds) const;
+
+private:
+    QString triggerSql(const QString& name) const;
+    bool triggersCurrent();
+    void create();
+    void dropAll();
+    void build();
+    qint64 count(const QString& sql);
+
+    Table& m_table;
+    QList<int> m_fields;
+};
+
+} // namespace ks
