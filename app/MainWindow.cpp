@@ -259,6 +259,9 @@ void MainWindow::initialize() {
     m_detailPane->setCurrentIndex(0);
     readTelephonySettings();
     readOptions();
+    // A search index found damaged was built again while the table opened; the user hears of it.
+    if (!m_data.searchIndexMessage().isEmpty())
+        showStatus(m_data.searchIndexMessage());
 }
 
 void MainWindow::finishStartup() {

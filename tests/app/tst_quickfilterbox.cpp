@@ -3,6 +3,7 @@
 #include "app/CommandSet.h"
 #include "app/QuickFilter.h"
 #include "store/JobFrame.h"
+#include "support/ProcessResult.h"
 #include "support/ui/ModalScript.h"
 
 #include <QAction>
@@ -238,6 +239,27 @@ private slots:
         QCOMPARE(printed, (QStringList{"Cy", "Di"}));
         QCOMPARE(r.box()->text(), QStringLiteral("jones"));
         QCOMPARE(r.firstNames(), (QStringList{"Cy", "Di"}));
+    }
+
+    // A search index damaged while the program was closed is built again at the start; the status
+    // bar says so and the search finds what it should.
+    void damagedIndexIsReported() {
+        kstest::PreparedHome prepared(people);
+        {
+            kstest::RunningProgram first;
+            QVERIFY(first.w->statusText().isEmpty());
+        }
+        const auto shell = kstest::ProcessResult::run(
+            QStringLiteral("sqlite3"), {prepared.home.path(Contact::TableFile), "DROP TABLE ks_text_data"},
+            prepared.home.dir.path());
+        QVERIFY2(shell.status == 0, qPrintable(shell.err));
+        kstest::RunningProgram second;
+        QCOMPARE(second.w->statusText(),
+                 QStringLiteral("The search index was damaged and has been rebuilt."));
+        QLineEdit* box = &second.w->quickFilterBox();
+        QTest::keyClicks(box, "muller");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(second.firstNames(), QStringList{"Ed"});
     }
 
     // Remove takes the selected rows the grid shows, never a selected row the text hides.
