@@ -36,7 +36,7 @@ void dropIndex(const QString& file) {
     sqlite3_exec(db,
                  "DROP TRIGGER IF EXISTS ks_text_added; DROP TRIGGER IF EXISTS ks_text_changed; "
                  "DROP TRIGGER IF EXISTS ks_text_removed; DROP TABLE IF EXISTS ks_text_dirty; "
-                 "DROP TABLE IF EXISTS ks_text;",
+                 "DROP TABLE IF EXISTS ks_text; DROP VIEW IF EXISTS ks_text_source;",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }

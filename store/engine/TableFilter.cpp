@@ -63,9 +63,7 @@ void Table::textConditions(const Filter& filter, int firstBind, QStringList& con
         return;
     if (m_textIndex) {
         refreshTextIndex();
-        const QString cond = m_textIndex->wordsCondition(filter.words(), firstBind, binds);
-        if (!cond.isEmpty())
-            conds << cond;
+        conds << m_textIndex->wordsConditions(filter.words(), firstBind, binds);
         return;
     }
     const QList<int> fields = textFields();

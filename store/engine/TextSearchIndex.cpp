@@ -14,9 +14,9 @@ namespace {
 
 const QString IndexTable = QStringLiteral("ks_text");
 const QString DirtyTable = QStringLiteral("ks_text_dirty");
+const QString SourceView = QStringLiteral("ks_text_source"); // the folded text, worked out when read
 const QStringList ShadowTables{QStringLiteral("ks_text_data"), QStringLiteral("ks_text_idx"),
-                               QStringLiteral("ks_text_content"), QStringLiteral("ks_text_docsize"),
-                               QStringLiteral("ks_text_config")};
+                               QStringLiteral("ks_text_docsize"), QStringLiteral("ks_text_config")};
 const QStringList Triggers{QStringLiteral("ks_text_added"), QStringLiteral("ks_text_changed"),
                            QStringLiteral("ks_text_removed")};
 constexpr int Gram = 3; // the tokenizer's trigrams
@@ -56,9 +56,9 @@ TextSearchIndex::TextSearchIndex(Table& table, const QList<int>& fields) : m_tab
 
 bool TextSearchIndex::wholeIn(Table& table) {
     QStringList names = ShadowTables;
-    names << IndexTable << DirtyTable;
+    names << IndexTable << DirtyTable << SourceView;
     FinalizingStatement st(
-        table.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+        table.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view') "
                                      "AND name IN ('%1')")
                           .arg(names.join(QStringLiteral("','")))));
     table.check(sqlite3_step(st.handle), QStringLiteral("Opening"));
@@ -71,18 +71,23 @@ qint64 TextSearchIndex::count(const QString& sql) {
     return sqlite3_column_int64(st.handle, 0);
 }
 
+// A row's first change since the index caught up notes what the index holds of it: the old values
+// of a row it holds (to take out), or only the row id of one it does not hold yet.
 QString TextSearchIndex::triggerSql(const QString& name) const {
     const QString table = quoteId(m_table.m_tableName);
-    const QString note = QStringLiteral("INSERT OR IGNORE INTO %1(id) VALUES").arg(DirtyTable);
+    QStringList old;
+    for (int f : m_fields)
+        old << QStringLiteral("old.") + quoteId(m_table.m_fields.at(f).name);
+    const QString noteOld = QStringLiteral("INSERT OR IGNORE INTO %1 VALUES (old.rowid, 1, %2);")
+                                .arg(DirtyTable, old.join(QStringLiteral(", ")));
+    const QString noteNew =
+        QStringLiteral("INSERT OR IGNORE INTO %1(id, indexed) VALUES (new.rowid, 0);").arg(DirtyTable);
     if (name == Triggers.at(0))
-        return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 (new.rowid); END")
-            .arg(name, table, note);
+        return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(name, table, noteNew);
     if (name == Triggers.at(1))
-        return QStringLiteral(
-                   "CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 (old.rowid); %4 (new.rowid); END")
-            .arg(name, m_table.columnList(m_fields), table, note);
-    return QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 (old.rowid); END")
-        .arg(name, table, note);
+        return QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
+            .arg(name, m_table.columnList(m_fields), table, noteOld, noteNew);
+    return QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(name, table, noteOld);
 }
 
 // The triggers as this program makes them: over these fields, and none of them lost.
@@ -103,8 +108,8 @@ bool TextSearchIndex::open() {
     bool existed = false;
     {
         FinalizingStatement st(m_table.prepare(QStringLiteral(
-            "SELECT count(*) FROM sqlite_master WHERE name IN ('ks_text', 'ks_text_dirty', 'ks_text_added', "
-            "'ks_text_changed', 'ks_text_removed')")));
+            "SELECT count(*) FROM sqlite_master WHERE name IN ('ks_text', 'ks_text_dirty', 'ks_text_source', "
+            "'ks_text_added', 'ks_text_changed', 'ks_text_removed')")));
         m_table.check(sqlite3_step(st.handle), QStringLiteral("Opening"));
         existed = sqlite3_column_int(st.handle, 0) > 0;
     }
@@ -128,14 +133,22 @@ bool TextSearchIndex::open() {
     return damaged;
 }
 
+// The index holds no copy of the text (half its size): it reads the folded text through a view
+// when a word must be checked, and is told the old text of a row it takes out.
 void TextSearchIndex::create() {
-    m_table.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1(id INTEGER PRIMARY KEY)").arg(DirtyTable));
+    QStringList old;
+    for (int i = 0; i < m_fields.size(); ++i)
+        old << QStringLiteral("o%1").arg(i);
+    m_table.exec(QStringLiteral("CREATE TABLE %1(id INTEGER PRIMARY KEY, indexed, %2)")
+                     .arg(DirtyTable, old.join(QStringLiteral(", "))));
+    m_table.exec(QStringLiteral("CREATE VIEW %1 AS SELECT rowid AS id, ks_fold(%2) AS folded FROM %3")
+                     .arg(SourceView, m_table.columnList(m_fields), quoteId(m_table.m_tableName)));
     for (const QString& name : Triggers)
         m_table.exec(triggerSql(name));
     m_table.exec(
-        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(folded, tokenize='trigram case_sensitive 1', "
-                       "detail=none)")
-            .arg(IndexTable));
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(folded, content='%2', content_rowid='id', "
+                       "tokenize='trigram case_sensitive 1', detail=none)")
+            .arg(IndexTable, SourceView));
 }
 
 // Every part goes, even when the virtual table can no longer be opened (a shadow table deleted):
@@ -146,6 +159,7 @@ void TextSearchIndex::dropAll() {
     for (const QString& name : Triggers)
         m_table.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
     m_table.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(DirtyTable));
+    m_table.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(SourceView));
     if (sqlite3_exec(m_table.m_db, "DROP TABLE IF EXISTS ks_text", nullptr, nullptr, nullptr) != SQLITE_OK) {
         m_table.exec("PRAGMA writable_schema=ON");
         const int rc =
@@ -172,18 +186,21 @@ void TextSearchIndex::rebuild() {
 void TextSearchIndex::catchUp() {
     if (count(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(DirtyTable)) == 0)
         return;
-    const qint64 replaced =
-        count(QStringLiteral("SELECT count(*) FROM ks_text_docsize WHERE id IN (SELECT id FROM %1)")
-                  .arg(DirtyTable));
+    const qint64 replaced = count(QStringLiteral("SELECT count(*) FROM %1 WHERE indexed").arg(DirtyTable));
     if (replaced > FewReplaced &&
         replaced * 4 > count(QStringLiteral("SELECT count(*) FROM ks_text_docsize"))) {
         rebuild();
         return;
     }
     m_table.closeScans();
+    QStringList old;
+    for (int i = 0; i < m_fields.size(); ++i)
+        old << QStringLiteral("o%1").arg(i);
     if (replaced > 0)
         m_table.exec(
-            QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT id FROM %2)").arg(IndexTable, DirtyTable));
+            QStringLiteral("INSERT INTO %1(%1, rowid, folded) SELECT 'delete', id, ks_fold(%2) FROM %3 "
+                           "WHERE indexed")
+                .arg(IndexTable, old.join(QStringLiteral(", ")), DirtyTable));
     m_table.exec(
         QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3 WHERE rowid IN "
                        "(SELECT id FROM %4)")
@@ -191,9 +208,10 @@ void TextSearchIndex::catchUp() {
     m_table.exec(QStringLiteral("DELETE FROM %1").arg(DirtyTable));
 }
 
-QString TextSearchIndex::wordsCondition(const QStringList& words, int firstBind, QVariantList& binds) const {
+QStringList TextSearchIndex::wordsConditions(const QStringList& words, int firstBind,
+                                             QVariantList& binds) const {
     QStringList grams;
-    QList<std::u32string> checked;
+    QStringList checked;
     for (const QString& word : words) {
         const std::u32string folded = foldedCodePoints(word);
         if (folded.empty())
@@ -201,38 +219,34 @@ QString TextSearchIndex::wordsCondition(const QStringList& words, int firstBind,
         if (folded.size() >= Gram)
             grams << coveringTrigrams(folded);
         if (folded.size() != Gram) // a trigram alone is found exactly; the rest are checked
-            checked << folded;
+            checked << word;
     }
     QStringList conds;
     int bind = firstBind;
     if (!grams.isEmpty()) {
-        conds << QStringLiteral("%1 MATCH ?%2").arg(IndexTable).arg(bind++);
+        conds << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2)")
+                     .arg(IndexTable)
+                     .arg(bind++);
         binds << grams.join(QLatin1Char(' '));
     }
-    for (const std::u32string& word : std::as_const(checked)) {
-        conds << QStringLiteral("instr(folded, ?%1) > 0").arg(bind++);
-        binds << utf8(word);
+    // Checked in the record's own fields, which the view's rows are read for anyway: cheaper than
+    // folding the whole record again.
+    const QString columns = m_table.columnList(m_fields);
+    for (const QString& word : std::as_const(checked)) {
+        conds << QStringLiteral("ks_match(?%1, 0, %2) >= 0").arg(bind++).arg(columns);
+        binds << word;
     }
-    if (conds.isEmpty())
-        return QString();
-    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %2)")
-        .arg(IndexTable, conds.join(QStringLiteral(" AND ")));
+    return conds;
 }
 
-std::optional<QString> TextSearchIndex::candidatesCondition(const QString& text, int firstBind,
+std::optional<QString> TextSearchIndex::candidatesCondition(const QString& text, int bind,
                                                             QVariantList& binds) const {
     const std::u32string folded = foldedCodePoints(text);
     // The separator would match across fields.
     if (folded.size() < Gram || folded.find(U'\x1f') != std::u32string::npos)
         return std::nullopt;
-    QString sql =
-        QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2").arg(IndexTable).arg(firstBind);
     binds << coveringTrigrams(folded).join(QLatin1Char(' '));
-    if (folded.size() > Gram) {
-        sql += QStringLiteral(" AND instr(folded, ?%1) > 0").arg(firstBind + 1);
-        binds << utf8(folded);
-    }
-    return sql + QLatin1Char(')');
+    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2)").arg(IndexTable).arg(bind);
 }
 
 } // namespace ks

@@ -14,8 +14,9 @@ class Table;
 // table's text fields, joined with U+001F, and triggers that note every added, changed or removed
 // row in ks_text_dirty. The triggers use only built-in SQL, so other SQLite tools still read and
 // write the table; the program folds the noted rows into the index before each of its commits
-// (and at open, for what other tools wrote). Without positions (detail=none) the index is small;
-// a word longer than three letters is looked up by its trigrams and checked in the folded text.
+// (and at open, for what other tools wrote). Without positions (detail=none) and without a copy of
+// the text the index is small; a word longer than three letters is looked up by its trigrams and
+// checked in the record's fields.
 class TextSearchIndex {
 public:
     TextSearchIndex(Table& table, const QList<int>& fields);
@@ -32,12 +33,12 @@ public:
     void rebuild();
 
     const QList<int>& fields() const { return m_fields; }
-    // A condition on the table's rows: every word occurs in one of the fields (folded); values
-    // bound from ?firstBind on. Empty when no word limits anything.
-    QString wordsCondition(const QStringList& words, int firstBind, QVariantList& binds) const;
-    // The rows that may hold `text` as one substring (folded); none when the index can't tell
-    // (fewer than three letters).
-    std::optional<QString> candidatesCondition(const QString& text, int firstBind, QVariantList& binds) const;
+    // Conditions on the table's rows: every word occurs in one of the fields (folded); values
+    // bound from ?firstBind on. None when no word limits anything.
+    QStringList wordsConditions(const QStringList& words, int firstBind, QVariantList& binds) const;
+    // The rows that may hold `text` as one substring (folded; the caller checks each); none when
+    // the index can't tell (fewer than three letters).
+    std::optional<QString> candidatesCondition(const QString& text, int bind, QVariantList& binds) const;
 
 private:
     QString triggerSql(const QString& name) const;

@@ -3,7 +3,9 @@
 #include "store/ContactStore.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Filter.h"
+#include "store/engine/SqlFunctions.h"
 #include "store/engine/Table.h"
+#include "store/engine/TextCollation.h"
 #include "store/engine/TextFold.h"
 #include "support/ContactFixtures.h"
 #include "support/ProcessResult.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace ks;
 
@@ -65,6 +68,19 @@ kstest::ProcessResult shell(const QString& dir, const QString& sql) {
                                       {QDir(dir).filePath(Contact::TableFile), sql}, dir);
 }
 
+// FTS5's own check: the index holds exactly the folded text of every record.
+bool indexIntact(const QString& dir) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QDir(dir).filePath(Contact::TableFile).toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    const TextCollation collation(QStringLiteral("en_GB"));
+    registerSqlFunctions(db, &collation);
+    const int rc =
+        sqlite3_exec(db, "INSERT INTO ks_text(ks_text) VALUES('integrity-check')", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
 } // namespace
 
 class TestQuickFilter : public QObject {
@@ -80,6 +96,7 @@ class TestQuickFilter : public QObject {
         for (const QString& probe : Probes)
             QVERIFY2(matching(Filter::containing(probe)) == passedByReading(m_store->connection(), probe),
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step), probe)));
+        QVERIFY2(indexIntact(m_dir->path()), step);
     }
     void reopenStore() {
         m_store.reset();
@@ -179,9 +196,10 @@ private slots:
         auto indexed = m_store->contacts()->table();
         QTemporaryDir plainDir;
         indexed->copyTo(QDir(plainDir.path()).filePath(Contact::TableFile));
-        const auto r = shell(plainDir.path(),
-                             "DROP TABLE ks_text; DROP TABLE ks_text_dirty; DROP TRIGGER "
-                             "ks_text_added; DROP TRIGGER ks_text_changed; DROP TRIGGER ks_text_removed");
+        const auto r =
+            shell(plainDir.path(),
+                  "DROP TABLE ks_text; DROP TABLE ks_text_dirty; DROP VIEW ks_text_source; DROP TRIGGER "
+                  "ks_text_added; DROP TRIGGER ks_text_changed; DROP TRIGGER ks_text_removed");
         QVERIFY2(r.status == 0, qPrintable(r.err));
         Connection plainConnection(plainDir.path());
         auto plain = plainConnection.table(Contact::TableFile);
@@ -258,10 +276,11 @@ private slots:
     void damagedIndexIsRebuilt_data() {
         QTest::addColumn<QString>("sql");
         QTest::newRow("shadow data deleted") << "DROP TABLE ks_text_data";
-        QTest::newRow("shadow content deleted") << "DROP TABLE ks_text_content";
+        QTest::newRow("shadow sizes deleted") << "DROP TABLE ks_text_docsize";
+        QTest::newRow("text view deleted") << "DROP VIEW ks_text_source";
         QTest::newRow("index deleted") << "DROP TABLE ks_text";
-        QTest::newRow("rows missing")
-            << "DELETE FROM ks_text WHERE rowid IN (SELECT min(rowid) FROM ks_text)";
+        QTest::newRow("a row missing")
+            << "DELETE FROM ks_text_docsize WHERE id IN (SELECT min(id) FROM ks_text_docsize)";
         QTest::newRow("noting table deleted") << "DROP TABLE ks_text_dirty";
         QTest::newRow("trigger deleted, then a row added")
             << "DROP TRIGGER ks_text_added; INSERT INTO Kestrum95 (\"Business or Last Name\") VALUES ('Zed')";
@@ -277,8 +296,7 @@ private slots:
         reopenStore();
         QVERIFY(m_store->searchIndexMessage().isEmpty());
         m_store.reset();
-        const auto check = shell(m_dir->path(), "INSERT INTO ks_text(ks_text) VALUES('integrity-check'); "
-                                                "PRAGMA integrity_check;");
+        const auto check = shell(m_dir->path(), "PRAGMA integrity_check;");
         QVERIFY2(check.status == 0 && check.out.trimmed() == "ok", qPrintable(check.err + check.out));
     }
 };
