@@ -595,8 +595,9 @@ void MainWindow::setCategoryText(const QString& text) {
     applyCategory();
 }
 
+// What the box holds, even while the pause runs: a job's restore puts back what was typed.
 QString MainWindow::quickFilterText() const {
-    return m_quickFilter->appliedText();
+    return m_quickFilterBox->text();
 }
 
 void MainWindow::setQuickFilterText(const QString& text) {

@@ -106,6 +106,18 @@ private slots:
         QVERIFY(!r.w->quickFilter().isPending());
     }
 
+    // A sort between two keystrokes loses nothing typed: the text comes back and applies.
+    void aTitleClickDuringThePauseKeepsTheText() {
+        Running r;
+        r.box()->setFocus();
+        QTest::keyClicks(r.box(), "jon");
+        QVERIFY(r.w->quickFilter().isPending());
+        r.clickTitle(Contact::City);
+        QCOMPARE(r.box()->text(), QStringLiteral("jon"));
+        QCOMPARE(r.firstNames(), (QStringList{"Cy", "Di"}));
+        QCOMPARE(r.count(), QStringLiteral("2 of 7 contacts"));
+    }
+
     // Escape empties the box and brings back the view as it was before typing: its rows, its
     // selection and its current record; the grid has the focus again.
     void escapeBringsTheViewBack() {
