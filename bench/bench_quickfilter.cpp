@@ -58,8 +58,8 @@ void keystroke(Cursor& c, const QString& text) {
         (void)c.valueAt(r, 0);
 }
 
-// Keystrokes take fractions of a millisecond on small tables: more digits than report() gives.
-void reportKeystroke(const char* name, double seconds) {
+// Keystrokes take fractions of a millisecond: more digits than report() gives.
+void reportPrecise(const char* name, double seconds) {
     std::printf("%s: %.6f s\n", name, seconds);
     std::fflush(stdout);
 }
@@ -105,7 +105,10 @@ void measureIndex(const QString& dirPath, const QString& file, const QString& pe
                        "SELECT rowid, %1 FROM Kestrum95;")
             .arg(peerText()),
         QStringLiteral("DROP TABLE IF EXISTS g;")); // g stays for the count below
+    // What every start pays: the index checked whole and nothing to catch up.
+    const double openCheck = medianSeconds(5, [&] { table->enableTextIndex(); });
     report(QStringLiteral("quick_filter_index_build"), build, QStringLiteral("s"));
+    reportPrecise("quick_filter_start_check", openCheck);
     report(QStringLiteral("quick_filter_index_build_sqlite"), peerBuild, QStringLiteral("s"));
     reportRatio(QStringLiteral("quick_filter_index_build_vs_sqlite"), build, peerBuild);
     report(QStringLiteral("quick_filter_index_build_sqlite_default_fts5"), peerFullBuild,
@@ -137,8 +140,8 @@ void measureIndex(const QString& dirPath, const QString& file, const QString& pe
         worst = qMax(worst, medianSeconds(5, [&] { keystroke(c, word.left(len)); }));
     const double rareTime = medianSeconds(5, [&] { keystroke(c, word); });
     std::printf("quick_filter_rare_matches: %d\n", c.recordCount());
-    reportKeystroke("quick_filter_keystroke", rareTime);
-    reportKeystroke("quick_filter_keystroke_worst_prefix", worst);
+    reportPrecise("quick_filter_keystroke", rareTime);
+    reportPrecise("quick_filter_keystroke_worst_prefix", worst);
     // The word nearest a fifth of the contacts among common ones.
     QString common;
     int commonCount = -1;
@@ -153,7 +156,7 @@ void measureIndex(const QString& dirPath, const QString& file, const QString& pe
     const double commonTime = medianSeconds(5, [&] { keystroke(c, common); });
     std::printf("quick_filter_common_word: %s (%.1f %% of the contacts)\n", qPrintable(common),
                 100.0 * commonCount / n);
-    reportKeystroke("quick_filter_common_word", commonTime);
+    reportPrecise("quick_filter_common_word", commonTime);
     // The shell's own FTS5 table (g, left by the build above) counting the same word's rows.
     const double peerCommon = sqliteMedian(
         5, peerDb,
@@ -161,10 +164,9 @@ void measureIndex(const QString& dirPath, const QString& file, const QString& pe
             "SELECT count(*) FROM Kestrum95 WHERE rowid IN (SELECT rowid FROM g WHERE g MATCH '\"%1\"');")
             .arg(common));
     report(QStringLiteral("quick_filter_common_word_sqlite_count"), peerCommon, QStringLiteral("s"));
-    reportKeystroke("quick_filter_one_character",
-                    medianSeconds(3, [&] { keystroke(c, QStringLiteral("q")); }));
-    reportKeystroke("quick_filter_two_characters",
-                    medianSeconds(3, [&] { keystroke(c, QStringLiteral("qu")); }));
+    reportPrecise("quick_filter_one_character", medianSeconds(3, [&] { keystroke(c, QStringLiteral("q")); }));
+    reportPrecise("quick_filter_two_characters",
+                  medianSeconds(3, [&] { keystroke(c, QStringLiteral("qu")); }));
 }
 
 void measureImport(const QString& file, int n, int runs) {
