@@ -27,6 +27,8 @@ QList<QKeySequence> CommandSet::keys(Command command) {
         return {QKeySequence(Qt::CTRL | Qt::Key_Z)};
     case Command::Exit:
         return {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    case Command::QuickFilter:
+        return {QKeySequence(Qt::CTRL | Qt::Key_K)}; // "/" too, in the grid only (MainWindow)
     default:
         return {};
     }

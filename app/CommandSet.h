@@ -46,6 +46,7 @@ enum class Command {
     AllCategories,
     UndoLastChange,
     FindDuplicates,
+    QuickFilter, // the search box takes the focus
 };
 
 class CommandSet : public QObject {

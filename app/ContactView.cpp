@@ -5,6 +5,7 @@
 #include "app/GridSelection.h"
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
+#include "store/JobFrame.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
@@ -25,14 +26,15 @@ ContactView::ContactView(ContactStore& data, ContactGrid& grid)
     : m_data(data), m_grid(grid), m_cursor(*data.contacts()) {}
 
 void ContactView::applyCategory(const QString& text) {
+    m_category = text;
     if (!m_cursor.isOpen())
         return;
     const bool hadRecord = m_cursor.recordCount() > 0;
     const RowKey key = m_data.currentRowKey();
+    const Filter filter = JobFrame::viewFilterFor(text, m_text);
     if (text != Contact::AllCategories) {
         m_grid.selection().clear();
-        m_cursor.setFilter(Filter::equals(Contact::Category, text));
-        m_cursor.setFiltered(true);
+        setViewFilter(filter);
         m_categoryFiltered = true;
         try {
             if (!hadRecord || !m_cursor.locate(rowKeyFields(), keyValues(key)))
@@ -42,12 +44,33 @@ void ContactView::applyCategory(const QString& text) {
         }
         m_grid.selectCurrentRow();
     } else {
+        setViewFilter(filter);
+        m_categoryFiltered = false;
+        // Only search text can leave the record out of the view.
+        if (hadRecord && !m_cursor.locate(rowKeyFields(), keyValues(key)))
+            m_cursor.first();
+    }
+}
+
+void ContactView::applyQuickFilter(const QString& text) {
+    m_text = text;
+    if (!m_cursor.isOpen())
+        return;
+    // The record by its row id: cheaper than by key, and the filter can't renumber rows.
+    const RowId current = m_cursor.currentRowId();
+    setViewFilter(JobFrame::viewFilterFor(m_category, m_text));
+    if (current == 0 || !m_cursor.gotoRowId(current))
+        m_cursor.first();
+}
+
+void ContactView::setViewFilter(const Filter& filter) {
+    if (filter.isEmpty()) {
         m_cursor.setFiltered(false);
         m_cursor.setFilter(Filter());
-        m_categoryFiltered = false;
-        if (hadRecord)
-            m_cursor.locate(rowKeyFields(), keyValues(key));
+        return;
     }
+    m_cursor.setFilter(filter);
+    m_cursor.setFiltered(true);
 }
 
 int ContactView::markSortColumn(const QString& field) {

@@ -2,14 +2,17 @@
 
 #include <QString>
 
+#include "store/ContactSchema.h"
+
 namespace ks {
 
 class ContactGrid;
 class Cursor;
 class ContactStore;
+class Filter;
 
-// What the grid shows of the contact table: the category filter, the sort column and direction.
-// The main window's category box and title clicks drive it.
+// What the grid shows of the contact table: the category filter, the search text, the sort column
+// and direction. The main window's category box, search box and title clicks drive it.
 class ContactView {
 public:
     ContactView(ContactStore& data, ContactGrid& grid);
@@ -19,6 +22,13 @@ public:
     // selection alone. The current record is kept when it is still in the view.
     void applyCategory(const QString& text);
     bool categoryFiltered() const { return m_categoryFiltered; }
+
+    // The search text narrows the view within the category. The current record stays when the
+    // new view holds it, else the first row; rows no longer shown drop out of the selection.
+    void applyQuickFilter(const QString& text);
+    // The text without applying it: the next applyCategory applies both.
+    void setQuickFilterText(const QString& text) { m_text = text; }
+    const QString& quickFilterText() const { return m_text; }
 
     // The sort column by field name: its title turns bold. A name that no grid column shows falls
     // back to "Business or Last Name", then to the first column. Returns the column marked.
@@ -38,11 +48,15 @@ public:
     void reapplySortOrder();
 
 private:
+    void setViewFilter(const Filter& filter);
+
     ContactStore& m_data;
     ContactGrid& m_grid;
     Cursor& m_cursor;
     bool m_descending = true;
     bool m_categoryFiltered = false;
+    QString m_category = Contact::AllCategories;
+    QString m_text;
 };
 
 } // namespace ks

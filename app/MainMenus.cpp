@@ -124,6 +124,9 @@ void MainMenus::buildMainMenu() {
     m_editMenu = submenu(m_mainMenu, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
     item(m_editMenu, QStringLiteral("mnuSelectAll"), QStringLiteral("Select &All"), Command::SelectAll);
     item(m_editMenu, QStringLiteral("mnuSelectNone"), QStringLiteral("Select &None"), Command::SelectNone);
+    m_editMenu->addSeparator();
+    item(m_editMenu, QStringLiteral("mnuQuickFilter"), QStringLiteral("&Search Contacts"),
+         Command::QuickFilter);
 
     m_phoneMenu = submenu(m_mainMenu, QStringLiteral("mnuPhone"), QStringLiteral("&Phone"));
     item(m_phoneMenu, QStringLiteral("mnuDial"), QStringLiteral("&Dial"), Command::Dial);

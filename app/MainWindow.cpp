@@ -10,6 +10,7 @@
 #include "app/GridLayoutFile.h"
 #include "app/GridSelection.h"
 #include "app/MainMenus.h"
+#include "app/QuickFilter.h"
 #include "app/SettingsKeys.h"
 #include "app/ToolIcons.h"
 #include "common/IniFile.h"
@@ -28,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
@@ -59,6 +61,8 @@ MainWindow::MainWindow(ContactStore& data, QWidget* parent)
     buildBody();
 
     m_view = std::make_unique<ContactView>(m_data, *m_grid);
+    m_quickFilter =
+        std::make_unique<QuickFilter>(*m_quickFilterBox, *m_quickFilterCount, *m_view, *m_grid, m_data);
     m_jobFrame = std::make_unique<JobFrame>(m_data, *this);
     buildCommands();
 
@@ -73,6 +77,7 @@ MainWindow::MainWindow(ContactStore& data, QWidget* parent)
     connect(m_detailPane, &DetailPane::webSiteClicked, this,
             [this] { ContactLinks::openWebSite(m_detailPane->webSiteText()); });
     connect(m_categoryBox, &QComboBox::editTextChanged, this, &MainWindow::onCategoryTextChanged);
+    connect(m_quickFilter.get(), &QuickFilter::applied, this, &MainWindow::updateDetailPane);
 
     Prompt::setParentWidget(this);
     resize(1024, 720);
@@ -104,6 +109,11 @@ void MainWindow::buildBody() {
     m_statusBar->setSizeGripEnabled(true);
     m_statusBar->setMinimumHeight(m_statusBar->fontMetrics().height() + 8);
     m_statusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The search's count stands apart, so that a job's outcome on the left stays readable.
+    m_quickFilterCount = new QLabel(m_statusBar);
+    m_quickFilterCount->setObjectName(QStringLiteral("lblQuickFilterCount"));
+    m_quickFilterCount->setContentsMargins(8, 0, 8, 0);
+    m_statusBar->addPermanentWidget(m_quickFilterCount);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -168,6 +178,7 @@ void MainWindow::buildControlBar() {
     m_categoryBox->setMaxVisibleItems(20);
     m_categoryBox->setToolTip(QStringLiteral("Category"));
     panelLayout->addWidget(m_categoryBox, 0, Qt::AlignVCenter);
+    buildQuickFilterBox(m_categoryPanel);
     tools->addWidget(m_categoryPanel);
 
     m_controlBar->addToolBar(Qt::TopToolBarArea, m_menuBar);
@@ -179,6 +190,23 @@ void MainWindow::buildControlBar() {
     m_controlBar->show();
 }
 
+// Beside the category box: the box that narrows the view to what is typed.
+void MainWindow::buildQuickFilterBox(QWidget* panel) {
+    m_quickFilterBox = new QLineEdit(panel);
+    m_quickFilterBox->setObjectName(QStringLiteral("edtQuickFilter"));
+    m_quickFilterBox->setPlaceholderText(QStringLiteral("Search contacts"));
+    m_quickFilterBox->setToolTip(QStringLiteral("Search contacts (Ctrl+K)"));
+    m_quickFilterBox->setClearButtonEnabled(true);
+    m_quickFilterBox->setMinimumWidth(m_quickFilterBox->fontMetrics().horizontalAdvance(QLatin1Char('x')) *
+                                      28);
+    panel->layout()->addWidget(m_quickFilterBox);
+}
+
+void MainWindow::focusQuickFilterBox() {
+    m_quickFilterBox->setFocus(Qt::ShortcutFocusReason);
+    m_quickFilterBox->selectAll();
+}
+
 void MainWindow::buildCommands() {
     // Enter edits the current entry, but only in the grid: elsewhere (the category box) it keeps
     // its own meaning.
@@ -188,6 +216,14 @@ void MainWindow::buildCommands() {
     enter->setShortcutContext(Qt::WidgetShortcut);
     m_grid->addAction(enter);
     connect(enter, &QAction::triggered, this, [this] { m_commands->run(Command::EditEntry); });
+    // "/" searches from the grid; in text boxes it stays a character to type.
+    auto* slash = new QAction(m_grid);
+    slash->setObjectName(QStringLiteral("actGridSearch"));
+    slash->setShortcut(QKeySequence(Qt::Key_Slash));
+    slash->setShortcutContext(Qt::WidgetShortcut);
+    m_grid->addAction(slash);
+    connect(slash, &QAction::triggered, this, &MainWindow::focusQuickFilterBox);
+    m_commands->setHandler(Command::QuickFilter, [this] { focusQuickFilterBox(); });
     m_commands->setHandler(Command::Exit, [this] { close(); });
     m_commands->setHandler(Command::Dial, [this] { dial(); });
     connect(m_menus->showCaptionsOption(), &QAction::triggered, this, [this] { toggleCaptions(true); });
@@ -223,6 +259,9 @@ void MainWindow::initialize() {
     m_detailPane->setCurrentIndex(0);
     readTelephonySettings();
     readOptions();
+    // A search index found damaged was built again while the table opened; the user hears of it.
+    if (!m_data.searchIndexMessage().isEmpty())
+        showStatus(m_data.searchIndexMessage());
 }
 
 void MainWindow::finishStartup() {
@@ -404,6 +443,8 @@ void MainWindow::copyCategoryList() {
 }
 
 void MainWindow::selectAllCategories() {
+    // Everything on show: the search text goes too, or the box would claim a narrower view.
+    m_quickFilter->setText(QString());
     {
         const QSignalBlocker block(m_categoryBox);
         if (m_categoryBox->count() > 0)
@@ -453,11 +494,14 @@ void MainWindow::focusGrid() {
 }
 
 void MainWindow::onCategoryTextChanged(const QString&) {
+    m_quickFilter->forgetView();
     applyCategory();
 }
 
 void MainWindow::applyCategory() {
+    m_quickFilter->takePending();
     m_view->applyCategory(m_categoryBox->currentText());
+    m_quickFilter->updateCount();
     updateDetailPane();
 }
 
@@ -549,6 +593,15 @@ void MainWindow::setCategoryText(const QString& text) {
     }
     // Applied even when the text didn't change: a job may have replaced the filter.
     applyCategory();
+}
+
+// What the box holds, even while the pause runs: a job's restore puts back what was typed.
+QString MainWindow::quickFilterText() const {
+    return m_quickFilterBox->text();
+}
+
+void MainWindow::setQuickFilterText(const QString& text) {
+    m_quickFilter->setText(text);
 }
 
 QVector<RowId> MainWindow::selectedRowIds() const {

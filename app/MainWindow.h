@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMainWindow;
 class QSplitter;
 class QStatusBar;
@@ -26,6 +27,7 @@ class FlatMenuBar;
 class JobFrame;
 class MainMenus;
 class ContactStore;
+class QuickFilter;
 
 // The main window: control bar (menu buttons, name panel, toolbar with the category box), the
 // contact grid and the detail pane. It owns the view of the contact table; the commands of the
@@ -84,6 +86,8 @@ public:
     void selectCurrentRow() override;
     void reapplySortOrder() override;
     void focusSortColumn() override;
+    QString quickFilterText() const override;
+    void setQuickFilterText(const QString& text) override;
 
     // SearchHost
     bool searchGoTo() const override { return m_searchGoTo; }
@@ -110,6 +114,8 @@ public:
     ContactGrid& grid() const { return *m_grid; }
     DetailPane& detailPane() const { return *m_detailPane; }
     QComboBox& categoryBox() const { return *m_categoryBox; }
+    QLineEdit& quickFilterBox() const { return *m_quickFilterBox; }
+    QuickFilter& quickFilter() const { return *m_quickFilter; }
     ContactStore& data() const { return m_data; }
 
     // The status bar's line: the outcome of the last long job, until the next one.
@@ -137,6 +143,8 @@ private:
     void saveOnClose();
     void dial();
     void onCategoryTextChanged(const QString& text);
+    void buildQuickFilterBox(QWidget* panel);
+    void focusQuickFilterBox();
     void centreOnScreen();
 
     ContactStore& m_data;
@@ -149,6 +157,9 @@ private:
     QLabel* m_nameLabel = nullptr;
     QWidget* m_categoryPanel = nullptr;
     QComboBox* m_categoryBox = nullptr;
+    QLineEdit* m_quickFilterBox = nullptr;
+    QLabel* m_quickFilterCount = nullptr;
+    std::unique_ptr<QuickFilter> m_quickFilter;
     ContactGrid* m_grid = nullptr;
     DetailPane* m_detailPane = nullptr;
     QSplitter* m_splitter = nullptr;

@@ -28,6 +28,7 @@ bool JobFrame::saveView() {
     m_indexName = m_cursor.indexName();
     m_indexFieldNames = m_cursor.indexFieldNames();
     m_categoryText = m_host.categoryText();
+    m_quickFilterText = m_host.quickFilterText();
     m_current = m_cursor.currentRowId();
     m_selectedKeys.clear();
     auto table = m_cursor.table();
@@ -50,6 +51,7 @@ void JobFrame::restoreView() {
     // Back on the user's record first, so that applying the category finds that record again and
     // not wherever the job left the table (which would select a row the user never chose).
     m_cursor.gotoRowId(m_current);
+    m_host.setQuickFilterText(m_quickFilterText);
     m_host.setCategoryText(m_categoryText);
     m_host.reapplySortOrder();
     auto table = m_cursor.table();
@@ -107,6 +109,16 @@ int JobFrame::markSearchMatches(const MatchList& matches) {
     table->markRows(Contact::RealPrint, marked, true, false);
     m_cursor.setIndexName(Contact::UniqueIndex);
     return marked.size();
+}
+
+Filter JobFrame::viewFilter() const {
+    return viewFilterFor(m_host.categoryText(), m_host.quickFilterText());
+}
+
+Filter JobFrame::viewFilterFor(const QString& category, const QString& text) {
+    const Filter byCategory =
+        category == Contact::AllCategories ? Filter() : Filter::equals(Contact::Category, category);
+    return byCategory.withText(text); // blanks alone give no text part
 }
 
 void JobFrame::saveJobFilter() {

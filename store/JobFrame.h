@@ -23,6 +23,12 @@ public:
     bool saveView();
     void restoreView();
     bool hasSavedView() const { return m_saved; }
+    // The filter of the view the host shows (its category and search text): what a job over "the
+    // current view" narrows the table to, whatever filter the job set since.
+    Filter viewFilter() const;
+    // The same for a category box text and a search text; no filter for "All Categories" and no
+    // text.
+    static Filter viewFilterFor(const QString& category, const QString& text);
 
     // Marks exactly the selected rows (the current row when none is selected).
     void markSelection();
@@ -44,6 +50,7 @@ private:
     QString m_indexName;
     QString m_indexFieldNames;
     QString m_categoryText;
+    QString m_quickFilterText;
     RowId m_current = 0;
     QVector<QStringList> m_selectedKeys;
 

@@ -7,7 +7,8 @@
 
 namespace ks {
 
-// What the job frame needs of the main window: its category box, its grid selection and its sort.
+// What the job frame needs of the main window: its category and search boxes, its grid selection and
+// its sort.
 class ViewHost {
 public:
     virtual ~ViewHost() = default;
@@ -16,6 +17,12 @@ public:
     // Puts the text into the category box and applies it (applyCategory).
     virtual void setCategoryText(const QString& text) = 0;
     virtual void selectAllCategories() = 0;
+
+    // The search box's text, which narrows the view within the category. Setting it puts the text
+    // into the box without applying it: the setCategoryText that follows applies both. Hosts
+    // without a search box keep none.
+    virtual QString quickFilterText() const { return QString(); }
+    virtual void setQuickFilterText(const QString&) {}
 
     // The grid selection as row ids of the main cursor, in the order the rows were selected.
     virtual QVector<RowId> selectedRowIds() const = 0;

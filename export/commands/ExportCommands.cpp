@@ -92,7 +92,7 @@ void ExportCommands::run(ExportScope scope) {
             m_frame.setJobFilter(Filter());
             break;
         case ExportScope::Category:
-            break; // the category filter of the main window stays in force
+            break; // the main window's filter (category and search text) stays in force
         case ExportScope::Selected:
             m_frame.markSelection();
             m_frame.setJobFilter(Filter::equals(Contact::RealPrint, true));

@@ -161,14 +161,12 @@ void EnvelopeDialogController::setScope(Scope scope) {
 void EnvelopeDialogController::applyScope() {
     Cursor& cursor = records();
     if (!m_searchMatches) {
-        const QString category = m_view.categoryText();
         switch (scope()) {
         case Scope::Selected:
             m_frame.setJobFilter(Filter::equals(Contact::RealPrint, true));
             break;
         case Scope::Category:
-            m_frame.setJobFilter(
-                category == Contact::AllCategories ? Filter() : Filter::equals(Contact::Category, category));
+            m_frame.setJobFilter(m_frame.viewFilter());
             break;
         case Scope::All:
             m_frame.setJobFilter(Filter());

@@ -245,6 +245,34 @@ private slots:
         QCOMPARE(r.view(), before);
     }
 
+    // With text in the search box the current view is what the grid shows, and the text comes back
+    // after the export.
+    void currentViewWithSearchText() {
+        AppHome home;
+        home.addPeople(people);
+        Running r(home);
+        r.chooseCategory("Work");
+        QLineEdit* box = &r.w->quickFilterBox();
+        box->setFocus();
+        QTest::keyClicks(box, "on");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(r.firstNames(), (QStringList{"Al", "Ivy"})); // Boston, Irons
+        r.clickRow("Ivy");
+        const Running::View before = r.view();
+        const QString file = home.path("out.csv");
+        QVERIFY(runExport(r.action("expCategory"), [&](ExportDialog& frm) { exportFirstNames(frm, file); }));
+        QCOMPARE(exportedNames(home.read("out.csv")), (QStringList{"Al", "Ivy"}));
+        QCOMPARE(r.view(), before);
+        QCOMPARE(box->text(), QStringLiteral("on"));
+        // The dialog kept the first names as the fields to export.
+        QVERIFY(runExport(r.action("expAll"), [&](ExportDialog& frm) {
+            child<QLineEdit>(frm, "edtFileName")->setText(home.path("all.csv"));
+            child<QPushButton>(frm, "btnStart")->click();
+        }));
+        QCOMPARE(exportedNames(home.read("all.csv")), everyone);
+        QCOMPARE(r.view(), before);
+    }
+
     void emptyViewDoesNothing() {
         AppHome home;
         home.addPeople({});

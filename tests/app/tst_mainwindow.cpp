@@ -406,6 +406,8 @@ private slots:
         QCOMPARE(owners.value(QKeySequence("Del")), QStringLiteral("mnuRemoveEntry"));
         QCOMPARE(owners.value(QKeySequence("Ctrl+Q")), QStringLiteral("mnuExit"));
         QCOMPARE(owners.value(QKeySequence("Ctrl+Z")), QStringLiteral("mnuUndo"));
+        QCOMPARE(owners.value(QKeySequence("Ctrl+K")), QStringLiteral("mnuQuickFilter"));
+        QCOMPARE(owners.value(QKeySequence("/")), QStringLiteral("actGridSearch"));
     }
 
     // The keys reach their commands from the grid; Enter edits there, and only there.

@@ -269,6 +269,17 @@ private slots:
         QCOMPARE(storedSetting(QStringLiteral("WhatToPrint")), QString::number(scope));
     }
 
+    // "Current category" is the view the main window shows: its category and its search text.
+    void categoryScopeTakesTheSearchText() {
+        host->category = QStringLiteral("Work");
+        host->searchText = QStringLiteral("DAVIS");
+        QVERIFY(env->open());
+        env->setScope(Scope::Category);
+        QCOMPARE(cur().filterText(), QStringLiteral("Category = 'Work'"));
+        QCOMPARE(cur().filter().text(), QStringLiteral("DAVIS"));
+        QCOMPARE(env->pageCount(), 1);
+    }
+
     void pagesTurn() {
         QVERIFY(env->open());
         env->setScope(Scope::All);

@@ -21,6 +21,9 @@ public:
     // current record when the new view holds it, else goes to the first.
     void setCategoryText(const QString& text) override;
     void selectAllCategories() override;
+    // The search text is kept, not applied: the category that follows applies it in the program.
+    QString quickFilterText() const override { return searchText; }
+    void setQuickFilterText(const QString& text) override { searchText = text; }
     QVector<ks::RowId> selectedRowIds() const override { return selection; }
     void selectRowId(ks::RowId id) override;
     void selectCurrentRow() override;
@@ -34,6 +37,7 @@ public:
 
     ks::Cursor& cur;
     QString category;
+    QString searchText;
     QVector<ks::RowId> selection;
 };
 
