@@ -231,7 +231,10 @@ void Table::loadSchema() {
     m_blankRecord.clear();
     for (int i = 0; i < m_fields.size(); ++i)
         m_blankRecord << fromStored(i, QVariant());
-    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+    // One row per statement, its constraints checked before it is written: OR FAIL loses nothing
+    // over ABORT, and spares SQLite a statement journal (a copy of every page touched) when
+    // triggers write beside the row.
+    m_insertSql = QStringLiteral("INSERT OR FAIL INTO %1 (%2) VALUES (%3)")
                       .arg(quoteId(m_tableName), m_selectSql, params.join(QLatin1Char(',')));
     sqlite3_finalize(m_readStmt);
     m_readStmt =
@@ -374,7 +377,7 @@ void Table::updateRecord(RowId id, const QVector<QVariant>& values, const QVecto
         set |= i < 64 ? quint64(1) << i : 0;
     sqlite3_stmt* prepared = m_fields.size() <= 64 ? m_updateStatements.value(set) : nullptr;
     if (!prepared) {
-        QString sql = QStringLiteral("UPDATE %1 SET ").arg(quoteId(m_tableName));
+        QString sql = QStringLiteral("UPDATE OR FAIL %1 SET ").arg(quoteId(m_tableName));
         for (int i : written)
             sql += QStringLiteral("%1=?%2,").arg(quoteId(m_fields.at(i).name)).arg(i + 1);
         sql.chop(1);

@@ -78,10 +78,15 @@ QString TextSearchIndex::triggerSql(const QString& name) const {
     QStringList old;
     for (int f : m_fields)
         old << QStringLiteral("old.") + quoteId(m_table.m_fields.at(f).name);
-    const QString noteOld = QStringLiteral("INSERT OR IGNORE INTO %1 VALUES (old.rowid, 1, %2);")
-                                .arg(DirtyTable, old.join(QStringLiteral(", ")));
-    const QString noteNew =
-        QStringLiteral("INSERT OR IGNORE INTO %1(id, indexed) VALUES (new.rowid, 0);").arg(DirtyTable);
+    // Never a conflict: an OR clause of the writing statement (the program's OR FAIL, another
+    // tool's OR REPLACE) would override OR IGNORE here, failing the write or losing the old text.
+    const QString noteOld =
+        QStringLiteral("INSERT INTO %1 SELECT old.rowid, 1, %2 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE id = "
+                       "old.rowid);")
+            .arg(DirtyTable, old.join(QStringLiteral(", ")));
+    const QString noteNew = QStringLiteral("INSERT INTO %1(id, indexed) SELECT new.rowid, 0 WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM %1 WHERE id = new.rowid);")
+                                .arg(DirtyTable);
     if (name == Triggers.at(0))
         return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(name, table, noteNew);
     if (name == Triggers.at(1))

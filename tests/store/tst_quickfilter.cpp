@@ -264,12 +264,16 @@ private slots:
             shell(m_dir->path(),
                   "INSERT INTO Kestrum95 (\"Business or Last Name\", Notes) VALUES ('Shell', 'restored');"
                   "UPDATE Kestrum95 SET City = 'Zürich' WHERE \"First Name\" = 'Hans';"
+                  // A row changed again, under OR clauses that would override the noting's own.
+                  "UPDATE OR FAIL Kestrum95 SET Notes = 'twice' WHERE \"First Name\" = 'Hans';"
+                  "UPDATE OR REPLACE Kestrum95 SET \"User 1\" = 'thrice' WHERE \"First Name\" = 'Hans';"
                   "DELETE FROM Kestrum95 WHERE \"Business or Last Name\" = 'Café';");
         QVERIFY2(r.status == 0, qPrintable(r.err));
         reopenStore();
         QVERIFY(m_store->searchIndexMessage().isEmpty());
         QCOMPARE(matching(Filter::containing("zurich")), QStringList{"Müller"});
         QCOMPARE(matching(Filter::containing("restored")), QStringList{"Shell"});
+        QCOMPARE(matching(Filter::containing("twice thrice")), QStringList{"Müller"});
         verifyProbes("outside writes");
     }
 
