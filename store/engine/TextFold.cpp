@@ -29,7 +29,7 @@ char32_t foldCodePoint(char32_t cp) {
 }
 
 void appendFoldedUtf8(const char* s, int n, QByteArray& out) {
-    // ASCII runs, the common case, go through without decoding.
+    // Encoded back to UTF-8 as each folded code point comes.
     forEachFoldedCodePoint(s, n, [&out](char32_t cp) {
         if (cp < 0x80) {
             out.append(char(cp));
