@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
+#include <algorithm>
 
 namespace ks {
 
@@ -59,7 +60,15 @@ void QuickFilter::onTextChanged(const QString& text) {
         applyPending();
         return;
     }
-    m_pause->start();
+    m_pause->start(readsEveryRecord(text) ? ShortTextPauseMs : PauseMs);
+}
+
+bool QuickFilter::readsEveryRecord(const QString& text) const {
+    const QStringList words = Filter::splitWords(text);
+    const bool shortWords =
+        std::all_of(words.cbegin(), words.cend(), [](const QString& word) { return word.size() < 3; });
+    const Cursor& cursor = *m_data.contacts();
+    return shortWords && cursor.isOpen() && cursor.table()->rowCount() > LargeTable;
 }
 
 void QuickFilter::applyPending() {

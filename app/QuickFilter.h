@@ -23,6 +23,11 @@ class QuickFilter : public QObject {
 public:
     // Long enough that a quick typist's word is looked up once, short enough to feel instant.
     static constexpr int PauseMs = 120;
+    // Text of only one- and two-letter words is not in the search index: every record is read for
+    // it, which takes a moment on a large table. There the box waits longer, as a third letter
+    // usually follows (Enter applies at once).
+    static constexpr int ShortTextPauseMs = 700;
+    static constexpr qint64 LargeTable = 200000;
 
     QuickFilter(QLineEdit& box, QLabel& count, ContactView& view, ContactGrid& grid, ContactStore& data,
                 QObject* parent = nullptr);
@@ -55,6 +60,7 @@ signals:
 
 private:
     void onTextChanged(const QString& text);
+    bool readsEveryRecord(const QString& text) const;
     void apply(const QString& text);
     void rememberView();
     void restoreView();

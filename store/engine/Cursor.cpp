@@ -9,6 +9,38 @@
 
 namespace ks {
 
+namespace {
+
+// Matches past which reading the view without the text and keeping the matches costs less than
+// sorting them on their own.
+constexpr int SortedMatches = 20000;
+
+// The rows of `view`, in its order, that are among `sortedIds` (ascending).
+QVector<RowId> keepRows(const QVector<RowId>& view, const QVector<RowId>& sortedIds) {
+    QVector<RowId> out;
+    if (sortedIds.isEmpty())
+        return out;
+    out.reserve(sortedIds.size());
+    const RowId lo = sortedIds.first();
+    const RowId hi = sortedIds.last();
+    const auto span = quint64(hi - lo) + 1;
+    if (span / 64 > quint64(view.size() + sortedIds.size())) {
+        for (RowId id : view)
+            if (std::binary_search(sortedIds.cbegin(), sortedIds.cend(), id))
+                out.append(id);
+        return out;
+    }
+    std::vector<bool> in(span); // row ids lie close together: one bit each
+    for (RowId id : sortedIds)
+        in[quint64(id - lo)] = true;
+    for (RowId id : view)
+        if (id >= lo && id <= hi && in[quint64(id - lo)])
+            out.append(id);
+    return out;
+}
+
+} // namespace
+
 Cursor::Cursor(Connection& connection, const QString& tableFile, QObject* parent)
     : QObject(parent), m_connection(connection), m_tableFile(tableFile), m_rowCache(512) {}
 
@@ -65,6 +97,8 @@ void Cursor::close() {
     m_table.reset();
     m_viewValid = false;
     m_view.clear();
+    m_baseValid = false;
+    m_baseView.clear();
     m_rowOf.clear();
     m_rowScans = 0;
     m_current = 0;
@@ -180,7 +214,7 @@ void Cursor::ensureView() const {
     if (m_viewValid || !m_table)
         return;
     m_scan.reset();
-    m_view = m_table->selectRowIds(m_filtered ? m_filter : Filter(), effectiveIndex());
+    m_view = buildView();
     m_rowOf.clear();
     m_rowScans = 0;
     m_viewValid = true;
@@ -199,6 +233,37 @@ void Cursor::ensureView() const {
     m_hintRow = qBound(0, m_hintRow, int(m_view.size()) - 1);
     m_current = m_view.at(m_hintRow);
     m_eof = m_bof = false;
+}
+
+// A view with quick-filter text is the same view without it, less the rows that don't hold the
+// words: each keystroke keeps rows of the order already read instead of ordering its matches again.
+QVector<RowId> Cursor::buildView() const {
+    const Filter filter = m_filtered ? m_filter : Filter();
+    const Filter base = filter.withText(QString());
+    const QString index = effectiveIndex();
+    const auto baseCurrent = [&] {
+        return m_baseValid && m_baseGeneration == m_table->generation() && m_baseIndex == index &&
+               m_baseFilter == base;
+    };
+    const auto readBase = [&] {
+        m_baseView = m_table->selectRowIds(base, index);
+        m_baseFilter = base;
+        m_baseIndex = index;
+        m_baseGeneration = m_table->generation();
+        m_baseValid = true;
+    };
+    if (!filter.hasText()) {
+        if (!baseCurrent())
+            readBase();
+        return m_baseView;
+    }
+    const QVector<RowId> matching = m_table->textMatchRowIds(filter);
+    if (!baseCurrent()) {
+        if (matching.size() < SortedMatches)
+            return m_table->selectRowIds(filter, index);
+        readBase();
+    }
+    return keepRows(m_baseView, matching);
 }
 
 int Cursor::rowOf(RowId id) const {

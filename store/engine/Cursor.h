@@ -115,6 +115,7 @@ private:
     void emitPendingReset();
     void requireOpen() const;
     void ensureView() const;
+    QVector<RowId> buildView() const;
     void invalidate();
     void tableChanged();
     bool loadCurrent() const;
@@ -140,6 +141,12 @@ private:
     mutable bool m_viewValid = false;
     mutable bool m_shapeChanged = true;
     mutable QVector<RowId> m_view;
+    // The view without the quick-filter text, kept while the table, order and field filter stay.
+    mutable QVector<RowId> m_baseView;
+    mutable bool m_baseValid = false;
+    mutable Filter m_baseFilter;
+    mutable QString m_baseIndex;
+    mutable quint64 m_baseGeneration = 0;
     mutable QHash<RowId, int> m_rowOf; // built on the view's first few repeated look-ups
     mutable int m_rowScans = 0;        // look-ups answered by reading the view since it changed
     mutable int m_hintRow = 0;

@@ -297,10 +297,23 @@ void Table::addField(const FieldDef& def) {
     changed();
 }
 
+// Counting a million rows takes a tenth of a second, and the search box shows the count after every
+// keystroke: it is counted again only after a write, ours or another connection's.
 qint64 Table::rowCount() {
+    qint64 dataVersion = 0;
+    {
+        ResettingStatement st(cached(QStringLiteral("PRAGMA data_version")));
+        check(sqlite3_step(st.handle), QStringLiteral("Counting"));
+        dataVersion = sqlite3_column_int64(st.handle, 0);
+    }
+    if (m_rowCount >= 0 && m_rowCountGeneration == m_generation && m_rowCountDataVersion == dataVersion)
+        return m_rowCount;
     FinalizingStatement st(prepare(QStringLiteral("SELECT count(*) FROM %1").arg(quoteId(m_tableName))));
     check(sqlite3_step(st.handle), QStringLiteral("Counting"));
-    return sqlite3_column_int64(st.handle, 0);
+    m_rowCount = sqlite3_column_int64(st.handle, 0);
+    m_rowCountGeneration = m_generation;
+    m_rowCountDataVersion = dataVersion;
+    return m_rowCount;
 }
 
 QVector<QVariant> Table::readRecord(RowId id) {
@@ -652,6 +665,7 @@ void Table::rollback() {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_deferredIndexes.clear(); // the rollback brought them back
         m_lookupIndexes.clear();   // and took these away
+        ++m_generation;            // what was read inside the transaction may be gone
         m_savedGeneration = m_generation;
     }
 }

@@ -91,6 +91,9 @@ public:
     void deleteRecord(RowId id);
     // Ordered, filtered row ids; order terms come from an index (or natural order when empty).
     QVector<RowId> selectRowIds(const Filter& filter, const QString& indexName);
+    // The rows whose text fields hold every word of the filter's text (its field part ignored), in
+    // row id order: what a view with the text keeps of the same view without it.
+    QVector<RowId> textMatchRowIds(const Filter& filter);
     // The records of the same view, whole, in the same order.
     std::unique_ptr<RecordScan> scanRecords(const Filter& filter, const QString& indexName);
     // Row ids whose fields equal the values exactly (case-sensitive), in natural order; the first
@@ -278,6 +281,9 @@ private:
     bool m_textStale = false;      // rows may have been written since the index caught up
     QHash<int, qint64> m_autoNext; // next auto-increment number per field
     quint64 m_generation = 0;
+    qint64 m_rowCount = -1; // counted at m_rowCountGeneration and the file's data version
+    quint64 m_rowCountGeneration = 0;
+    qint64 m_rowCountDataVersion = 0;
     quint64 m_savedGeneration = 0; // m_generation when the last write reached the file
     int m_nextListener = 1;
     QList<QPair<int, std::function<void()>>> m_listeners;

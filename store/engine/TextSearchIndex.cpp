@@ -213,10 +213,13 @@ void TextSearchIndex::catchUp() {
     m_table.exec(QStringLiteral("DELETE FROM %1").arg(DirtyTable));
 }
 
-QStringList TextSearchIndex::wordsConditions(const QStringList& words, int firstBind,
-                                             QVariantList& binds) const {
+QString TextSearchIndex::tableName() {
+    return IndexTable;
+}
+
+TextSearchIndex::Lookup TextSearchIndex::lookup(const QStringList& words) const {
     QStringList grams;
-    QStringList checked;
+    Lookup out;
     for (const QString& word : words) {
         const std::u32string folded = foldedCodePoints(word);
         if (folded.empty())
@@ -224,20 +227,28 @@ QStringList TextSearchIndex::wordsConditions(const QStringList& words, int first
         if (folded.size() >= Gram)
             grams << coveringTrigrams(folded);
         if (folded.size() != Gram) // a trigram alone is found exactly; the rest are checked
-            checked << word;
+            out.checked << word;
     }
+    grams.removeDuplicates();
+    out.query = grams.join(QLatin1Char(' '));
+    return out;
+}
+
+QStringList TextSearchIndex::wordsConditions(const QStringList& words, int firstBind,
+                                             QVariantList& binds) const {
+    const Lookup found = lookup(words);
     QStringList conds;
     int bind = firstBind;
-    if (!grams.isEmpty()) {
+    if (!found.query.isEmpty()) {
         conds << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2)")
                      .arg(IndexTable)
                      .arg(bind++);
-        binds << grams.join(QLatin1Char(' '));
+        binds << found.query;
     }
     // Checked in the record's own fields, which the view's rows are read for anyway: cheaper than
     // folding the whole record again.
     const QString columns = m_table.columnList(m_fields);
-    for (const QString& word : std::as_const(checked)) {
+    for (const QString& word : found.checked) {
         conds << QStringLiteral("ks_match(?%1, 0, %2) >= 0").arg(bind++).arg(columns);
         binds << word;
     }

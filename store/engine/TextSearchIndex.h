@@ -33,6 +33,15 @@ public:
     void rebuild();
 
     const QList<int>& fields() const { return m_fields; }
+    // How the index looks words up: an FTS5 query of trigrams that every holding row has (empty
+    // when no word has three letters), and the words it can't settle alone, to be checked in the
+    // rows it gives.
+    struct Lookup {
+        QString query;
+        QStringList checked;
+    };
+    Lookup lookup(const QStringList& words) const;
+    static QString tableName();
     // Conditions on the table's rows: every word occurs in one of the fields (folded); values
     // bound from ?firstBind on. None when no word limits anything.
     QStringList wordsConditions(const QStringList& words, int firstBind, QVariantList& binds) const;

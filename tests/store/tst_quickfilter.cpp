@@ -88,8 +88,23 @@ class TestQuickFilter : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ContactStore> m_store;
 
+    // What a new cursor shows, checked against a cursor that showed the view without the text
+    // first (it keeps rows of that view instead of ordering the matches).
     QStringList matching(const Filter& filter) {
-        return kstest::lastNamesInKeyOrder(m_store->connection(), filter);
+        const QStringList fresh = kstest::lastNamesInKeyOrder(m_store->connection(), filter);
+        Cursor c(m_store->connection(), Contact::TableFile);
+        c.open();
+        c.setIndexName(Contact::UniqueIndex);
+        c.setFilter(filter.withText(QString()));
+        c.setFiltered(true);
+        (void)c.recordCount();
+        c.setFilter(filter);
+        QStringList kept;
+        for (c.first(); !c.eof(); c.next())
+            kept << c.text(Contact::LastName);
+        if (kept != fresh)
+            return QStringList{"kept rows differ:"} + kept + QStringList{"from:"} + fresh;
+        return fresh;
     }
     void verifyProbes(const char* step) {
         QVERIFY(m_store->contacts()->table()->hasTextIndex());
@@ -180,6 +195,17 @@ private slots:
         QVERIFY(found.at(1) != 0);
         QCOMPARE(table->findRows({Contact::FirstName}, {"Hans"}, Filter::containing("zz")).size(), 0);
         QCOMPARE(table->findRows({Contact::FirstName}, {"Hans"}, Filter::containing("koln")).size(), 1);
+        // A write while the text narrows the view: the added row shows, the changed one leaves.
+        kstest::addContact(*m_store, QList<QPair<QString, QString>>{{Contact::LastName, "Hansen"}});
+        QCOMPARE(c.recordCount(), 2);
+        QVERIFY(c.locate({Contact::LastName}, {"Müller"}));
+        c.edit();
+        c.setValue(Contact::FirstName, "Hinz");
+        c.setValue(Contact::EMail, "");
+        c.post();
+        QCOMPARE(c.recordCount(), 1);
+        c.setFilter(Filter());
+        QCOMPARE(c.recordCount(), 5);
     }
 
     // The Search dialog's index path finds what reading every record finds, with the same field.
