@@ -23,6 +23,7 @@ Table::~Table() {
     closeScans();
     clearCache();
     sqlite3_finalize(m_readStmt);
+    sqlite3_close(m_reader);
     if (m_db) {
         if (m_txDepth > 0) {
             try {

@@ -79,6 +79,9 @@ public:
     // built again.
     bool enableTextIndex();
     bool hasTextIndex() const { return m_textIndex != nullptr; }
+    // Tables past this many rows read the records for words in two halves at once, each on a
+    // connection of its own (tests lower it).
+    void setSplitReadRows(qint64 rows) { m_splitReadRows = rows; }
 
     // Records
     qint64 rowCount();
@@ -182,6 +185,7 @@ private:
     // The conditions of a filter's text part (TableFilter.cpp), one per word, their values bound
     // from ?firstBind on.
     void textConditions(const Filter& filter, int firstBind, QStringList& conds, QVariantList& binds);
+    std::optional<QVector<RowId>> readInHalves(const QString& sql, const QVariantList& binds);
     QList<int> textFields() const; // the string and memo fields
     void loadTextIndex();          // the index the file holds, when it is whole and current
     void catchUpTextIndex();       // folds the rows written since into it, in the open transaction
@@ -251,6 +255,9 @@ private:
     QString m_path;
     QString m_tableName;
     sqlite3* m_db = nullptr;
+    // A second, read-only connection for reading in halves, past this many rows.
+    sqlite3* m_reader = nullptr;
+    qint64 m_splitReadRows = 100000;
     std::unique_ptr<TextCollation> m_collation; // fixed for the connection's life: its indexes rely on it
     QStringList m_sessionIndexes;               // sort-key indexes built while open
     QStringList m_replacedIndexes;              // CREATE statements of the plain indexes they replaced

@@ -2,12 +2,14 @@
 // a text search index the words are looked up in it; without one every record is read.
 #include "store/engine/EngineError.h"
 #include "store/engine/Filter.h"
+#include "store/engine/SqlFunctions.h"
 #include "store/engine/SqlText.h"
 #include "store/engine/SqliteStatement.h"
 #include "store/engine/Table.h"
 #include "store/engine/TextSearchIndex.h"
 
 #include <sqlite3.h>
+#include <thread>
 
 namespace ks {
 
@@ -81,52 +83,113 @@ void Table::textConditions(const Filter& filter, int firstBind, QStringList& con
     }
 }
 
+namespace {
+
+// Row ids of the first column of `sql`'s rows. Only SQLite is called: another thread may run it.
+int collectRowIds(sqlite3* db, const QString& sql, const QVariantList& binds, QVector<RowId>& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+    FinalizingStatement guard(st);
+    if (rc != SQLITE_OK)
+        return rc;
+    for (int i = 0; i < binds.size(); ++i)
+        bindValue(st, i + 1, binds.at(i));
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out.append(sqlite3_column_int64(st, 0));
+    return rc;
+}
+
+} // namespace
+
 // Rows in row id order: the index gives its rows so, and a walk of the table reads the records in
 // the order they lie in the file. Words the index settles alone need no record read at all.
 QVector<RowId> Table::textMatchRowIds(const Filter& filter) {
-    QString sql;
-    QVariantList binds;
-    const QString table = quoteId(m_tableName);
-    const auto checks = [&](const QStringList& words) {
-        QStringList conds;
-        const QString columns = columnList(m_textIndex ? m_textIndex->fields() : textFields());
-        for (const QString& word : words) {
-            binds << word;
-            conds << QStringLiteral("ks_match(?%1, 0, %2) >= 0").arg(binds.size()).arg(columns);
-        }
-        return conds.join(QStringLiteral(" AND "));
-    };
     const TextSearchIndex::Lookup found =
         m_textIndex ? m_textIndex->lookup(filter.words()) : TextSearchIndex::Lookup{{}, filter.words()};
     if (m_textIndex)
         refreshTextIndex();
-    if (found.query.isEmpty()) {
-        if (!m_textIndex && textFields().isEmpty())
-            return {}; // no field can hold a word
-        sql = QStringLiteral("SELECT rowid FROM %1").arg(table);
-        if (!found.checked.isEmpty())
-            sql += QStringLiteral(" WHERE ") + checks(found.checked);
-        sql += QStringLiteral(" ORDER BY rowid");
-    } else {
-        binds << found.query;
+    else if (textFields().isEmpty())
+        return {}; // no field can hold a word
+    QVariantList binds;
+    QStringList conds;
+    QString sql;
+    QString rowid = QStringLiteral("rowid");
+    if (!found.query.isEmpty()) {
         const QString index = TextSearchIndex::tableName();
+        rowid = QStringLiteral("f.rowid");
         sql = QStringLiteral("SELECT f.rowid FROM %1 AS f").arg(index);
         if (!found.checked.isEmpty())
-            sql += QStringLiteral(" CROSS JOIN %1 ON %1.rowid = f.rowid").arg(table);
-        sql += QStringLiteral(" WHERE f.%1 MATCH ?1").arg(index);
-        if (!found.checked.isEmpty())
-            sql += QStringLiteral(" AND ") + checks(found.checked);
-        sql += QStringLiteral(" ORDER BY f.rowid");
+            sql += QStringLiteral(" CROSS JOIN %1 ON %1.rowid = f.rowid").arg(quoteId(m_tableName));
+        binds << found.query;
+        conds << QStringLiteral("f.%1 MATCH ?1").arg(index);
+    } else {
+        sql = QStringLiteral("SELECT rowid FROM %1").arg(quoteId(m_tableName));
     }
-    FinalizingStatement st(prepare(sql));
-    for (int i = 0; i < binds.size(); ++i)
-        bindValue(st.handle, i + 1, binds.at(i));
+    const QString columns = columnList(m_textIndex ? m_textIndex->fields() : textFields());
+    for (const QString& word : found.checked) {
+        binds << word;
+        conds << QStringLiteral("ks_match(?%1, 0, %2) >= 0").arg(binds.size()).arg(columns);
+    }
+    // Records are read to check words: a large table is read in two halves at once (the second
+    // connection sees what ours does only when we have nothing uncommitted).
+    if (!found.checked.isEmpty() && m_txDepth == 0 && rowCount() > m_splitReadRows) {
+        const QString range = QStringLiteral(" %1 BETWEEN ?%2 AND ?%3 ORDER BY %1")
+                                  .arg(rowid)
+                                  .arg(binds.size() + 1)
+                                  .arg(binds.size() + 2);
+        const QString splitSql =
+            sql + QStringLiteral(" WHERE ") + (conds + QStringList{range}).join(QStringLiteral(" AND "));
+        if (std::optional<QVector<RowId>> ids = readInHalves(splitSql, binds))
+            return *ids;
+    }
+    if (!conds.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + rowid;
     QVector<RowId> out;
-    int rc;
-    while ((rc = sqlite3_step(st.handle)) == SQLITE_ROW)
-        out.append(sqlite3_column_int64(st.handle, 0));
-    check(rc, QStringLiteral("Reading"));
+    check(collectRowIds(m_db, sql, binds, out), QStringLiteral("Reading"));
     return out;
+}
+
+// The first half on our connection, the second on another thread with a read-only connection of
+// its own; none when that connection can't be had or fails (the caller reads it whole, and a real
+// error shows there).
+std::optional<QVector<RowId>> Table::readInHalves(const QString& sql, const QVariantList& binds) {
+    if (!m_reader) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return std::nullopt;
+        }
+        sqlite3_busy_timeout(db, 1500);
+        registerSqlFunctions(db, m_collation.get());
+        m_reader = db;
+    }
+    RowId first = 0;
+    RowId last = 0;
+    {
+        FinalizingStatement st(
+            prepare(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quoteId(m_tableName))));
+        check(sqlite3_step(st.handle), QStringLiteral("Reading"));
+        first = sqlite3_column_int64(st.handle, 0);
+        last = sqlite3_column_int64(st.handle, 1);
+    }
+    const RowId middle = first + (last - first) / 2;
+    QVector<RowId> upper;
+    int upperRc = SQLITE_OK;
+    QVector<RowId> lower;
+    int lowerRc = SQLITE_OK;
+    {
+        const std::jthread other([&] {
+            upperRc = collectRowIds(m_reader, sql, binds + QVariantList{middle + 1, last}, upper);
+        });
+        lowerRc = collectRowIds(m_db, sql, binds + QVariantList{first, middle}, lower);
+    }
+    check(lowerRc, QStringLiteral("Reading"));
+    if (upperRc != SQLITE_DONE)
+        return std::nullopt;
+    lower += upper;
+    return lower;
 }
 
 } // namespace ks

@@ -11,6 +11,7 @@
 #include "support/ProcessResult.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
@@ -89,11 +90,15 @@ class TestQuickFilter : public QObject {
     std::unique_ptr<ContactStore> m_store;
 
     // What a new cursor shows, checked against a cursor that showed the view without the text
-    // first (it keeps rows of that view instead of ordering the matches).
+    // first (it keeps rows of that view instead of ordering the matches, and reads them in two
+    // halves).
     QStringList matching(const Filter& filter) {
         const QStringList fresh = kstest::lastNamesInKeyOrder(m_store->connection(), filter);
         Cursor c(m_store->connection(), Contact::TableFile);
         c.open();
+        // This one reads the records in two halves, as on a large table.
+        c.table()->setSplitReadRows(0);
+        const auto unsplit = qScopeGuard([&] { c.table()->setSplitReadRows(100000); });
         c.setIndexName(Contact::UniqueIndex);
         c.setFilter(filter.withText(QString()));
         c.setFiltered(true);
