@@ -1,11 +1,13 @@
 #include "store/engine/TextSearchIndex.h"
 
+#include "common/Clock.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/SqlText.h"
 #include "store/engine/SqliteStatement.h"
 #include "store/engine/Table.h"
 #include "store/engine/TextFold.h"
 
+#include <limits>
 #include <sqlite3.h>
 
 namespace ks {
@@ -22,6 +24,9 @@ const QStringList Triggers{QStringLiteral("ks_text_added"), QStringLiteral("ks_t
 constexpr int Gram = 3; // the tokenizer's trigrams
 // Noted rows that replace rows of the index, past which building it again costs less.
 constexpr qint64 FewReplaced = 1024;
+// A build's runs of rows: short enough to tell its progress often, long enough to cost nothing.
+constexpr int RunRows = 1024;
+constexpr qint64 ProgressIntervalMs = 100;
 
 QString utf8(const std::u32string& cps) {
     return QString::fromUcs4(cps.data(), qsizetype(cps.size()));
@@ -177,9 +182,49 @@ void TextSearchIndex::dropAll() {
         m_table.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
 }
 
+// In runs of rows by row id, so that a long build can say how far it has got: one statement for
+// the whole table would be silent for seconds. Each run's end is found by counting rows, so gaps
+// in the row ids don't matter.
 void TextSearchIndex::build() {
-    m_table.exec(QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3")
-                     .arg(IndexTable, m_table.columnList(m_fields), quoteId(m_table.m_tableName)));
+    const QString table = quoteId(m_table.m_tableName);
+    const QString what = QStringLiteral("Building the search index");
+    FinalizingStatement runEnd(m_table.prepare(
+        QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ?1 ORDER BY rowid LIMIT 1 OFFSET %2")
+            .arg(table)
+            .arg(RunRows)));
+    FinalizingStatement insert(m_table.prepare(
+        QStringLiteral(
+            "INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3 WHERE rowid BETWEEN ?1 AND ?2")
+            .arg(IndexTable, m_table.columnList(m_fields), table)));
+    const qint64 total = m_buildProgress ? count(QStringLiteral("SELECT count(*) FROM %1").arg(table)) : 0;
+    QDateTime told;
+    auto tell = [&](qint64 done) {
+        told = Clock::current().now();
+        m_buildProgress(done, total);
+    };
+    if (m_buildProgress)
+        tell(0);
+    qint64 done = 0;
+    for (qint64 from = std::numeric_limits<qint64>::min();;) {
+        sqlite3_bind_int64(runEnd.handle, 1, from);
+        const int found = sqlite3_step(runEnd.handle);
+        m_table.check(found, what);
+        const bool last = found != SQLITE_ROW;
+        const qint64 next = last ? 0 : sqlite3_column_int64(runEnd.handle, 0);
+        sqlite3_reset(runEnd.handle);
+        sqlite3_bind_int64(insert.handle, 1, from);
+        sqlite3_bind_int64(insert.handle, 2, last ? std::numeric_limits<qint64>::max() : next - 1);
+        m_table.check(sqlite3_step(insert.handle), what);
+        sqlite3_reset(insert.handle);
+        done += sqlite3_changes(m_table.m_db);
+        if (last)
+            break;
+        from = next;
+        if (m_buildProgress && told.msecsTo(Clock::current().now()) >= ProgressIntervalMs)
+            tell(done);
+    }
+    if (m_buildProgress && total > 0)
+        tell(done);
 }
 
 void TextSearchIndex::rebuild() {
