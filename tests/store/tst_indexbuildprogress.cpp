@@ -7,6 +7,7 @@
 #include "store/engine/TextCollation.h"
 #include "support/ContactFixtures.h"
 #include "support/ProcessResult.h"
+#include "support/SteppingClock.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -17,18 +18,6 @@
 using namespace ks;
 
 namespace {
-
-// Time that moves on by a fixed step each time it is read, so that every run of a build is "late".
-class SteppingClock : public Clock {
-public:
-    explicit SteppingClock(int stepMs) : m_stepMs(stepMs) {}
-    QDateTime now() const override { return m_now = m_now.addMSecs(m_stepMs); }
-    void sleepMs(int ms) override { m_now = m_now.addMSecs(ms); }
-
-private:
-    int m_stepMs;
-    mutable QDateTime m_now{QDate(2024, 3, 1), QTime(9, 0)};
-};
 
 constexpr int Rows = 3000;
 
@@ -72,17 +61,18 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         ScriptedPrompt::installNew();
-        Clock::install(std::make_unique<SteppingClock>(150));
+        Clock::install(std::make_unique<kstest::SteppingClock>(150));
         {
             std::unique_ptr<ContactStore> store;
             openStore(store);
         }
-        const auto r = shell(m_dir->path(),
-                             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                            "WHERE i < %1) INSERT INTO Kestrum95 (rowid, \"Business or Last "
-                                            "Name\", City) SELECT CASE WHEN i = 1 THEN -7 WHEN i = %1 THEN "
-                                            "4611686018427387904 ELSE i * 3 END, 'Name' || i, 'Town' || i || 'x' FROM n;")
-                                 .arg(Rows));
+        const auto r = shell(
+            m_dir->path(),
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < %1) INSERT INTO Kestrum95 (rowid, \"Business or Last "
+                           "Name\", City) SELECT CASE WHEN i = 1 THEN -7 WHEN i = %1 THEN "
+                           "4611686018427387904 ELSE i * 3 END, 'Name' || i, 'Town' || i || 'x' FROM n;")
+                .arg(Rows));
         QVERIFY2(r.status == 0, qPrintable(r.err));
     }
     void cleanup() {
@@ -94,8 +84,8 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("builds");
         QTest::newRow("index whole") << "" << false;
-        QTest::newRow("a few rows written outside") << "UPDATE Kestrum95 SET Notes = 'Elsewhere' WHERE rowid < 40"
-                                                    << false;
+        QTest::newRow("a few rows written outside")
+            << "UPDATE Kestrum95 SET Notes = 'Elsewhere' WHERE rowid < 40" << false;
         QTest::newRow("index dropped")
             << "DROP TRIGGER ks_text_added; DROP TRIGGER ks_text_changed; DROP TRIGGER ks_text_removed; "
                "DROP TABLE ks_text_dirty; DROP TABLE ks_text; DROP VIEW ks_text_source;"
@@ -129,10 +119,12 @@ private slots:
             QCOMPARE(told.at(i).second, qint64(Rows));
         }
         // Every row in the index once, those at the gaps too.
-        QCOMPARE(kstest::lastNamesInKeyOrder(store->connection(), Filter::containing(QStringLiteral("town1x"))),
-                 QStringList{"Name1"});
-        QCOMPARE(kstest::lastNamesInKeyOrder(store->connection(), Filter::containing(QStringLiteral("town3000x"))),
-                 QStringList{"Name3000"});
+        QCOMPARE(
+            kstest::lastNamesInKeyOrder(store->connection(), Filter::containing(QStringLiteral("town1x"))),
+            QStringList{"Name1"});
+        QCOMPARE(
+            kstest::lastNamesInKeyOrder(store->connection(), Filter::containing(QStringLiteral("town3000x"))),
+            QStringList{"Name3000"});
         store.reset();
         QVERIFY(indexIntact(m_dir->path()));
     }
