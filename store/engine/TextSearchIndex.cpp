@@ -7,7 +7,7 @@
 #include "store/engine/Table.h"
 #include "store/engine/TextFold.h"
 
-#include <limits>
+#include <exception>
 #include <sqlite3.h>
 
 namespace ks {
@@ -24,9 +24,57 @@ const QStringList Triggers{QStringLiteral("ks_text_added"), QStringLiteral("ks_t
 constexpr int Gram = 3; // the tokenizer's trigrams
 // Noted rows that replace rows of the index, past which building it again costs less.
 constexpr qint64 FewReplaced = 1024;
-// A build's runs of rows: short enough to tell its progress often, long enough to cost nothing.
-constexpr int RunRows = 1024;
 constexpr qint64 ProgressIntervalMs = 100;
+constexpr int ProgressSteps = 4000; // SQLite's steps between looks at the clock: about 150 rows
+
+// Tells a build's listener how far it has got: rows the statement has scanned, at most every
+// ProgressIntervalMs. What the listener throws stops the statement and is thrown again after it.
+struct BuildWatch {
+    BuildWatch(const IndexBuildProgress& listener, sqlite3_stmt* st, qint64 rows)
+        : tell(listener), statement(st), total(rows) {}
+
+    const IndexBuildProgress& tell;
+    sqlite3_stmt* statement;
+    qint64 total;
+    qint64 told = 0;
+    QDateTime toldAt;
+    std::exception_ptr error;
+
+    void report(qint64 done) {
+        told = done;
+        toldAt = Clock::current().now();
+        tell(done, total);
+    }
+    static int onProgress(void* self) {
+        auto* w = static_cast<BuildWatch*>(self);
+        try {
+            // The scan's first row isn't a step; the end is told once the statement is done.
+            const qint64 done =
+                qMin(w->total - 1,
+                     qint64(sqlite3_stmt_status(w->statement, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0)) + 1);
+            if (done > w->told && w->toldAt.msecsTo(Clock::current().now()) >= ProgressIntervalMs)
+                w->report(done);
+            return 0;
+        } catch (...) {
+            w->error = std::current_exception(); // thrown again once SQLite has stopped
+            return 1;
+        }
+    }
+};
+
+// SQLite's progress handler for one statement.
+class ProgressHandler {
+public:
+    ProgressHandler(sqlite3* db, BuildWatch* watch) : m_db(db) {
+        sqlite3_progress_handler(db, ProgressSteps, &BuildWatch::onProgress, watch);
+    }
+    ~ProgressHandler() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+    ProgressHandler(const ProgressHandler&) = delete;
+    ProgressHandler& operator=(const ProgressHandler&) = delete;
+
+private:
+    sqlite3* m_db;
+};
 
 QString utf8(const std::u32string& cps) {
     return QString::fromUcs4(cps.data(), qsizetype(cps.size()));
@@ -182,49 +230,29 @@ void TextSearchIndex::dropAll() {
         m_table.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
 }
 
-// In runs of rows by row id, so that a long build can say how far it has got: one statement for
-// the whole table would be silent for seconds. Each run's end is found by counting rows, so gaps
-// in the row ids don't matter.
+// One statement: FTS5 writes out what it holds at the end of each, so runs of rows would cost a
+// third more. While it runs, SQLite's progress handler says how far its scan of the table has got.
 void TextSearchIndex::build() {
-    const QString table = quoteId(m_table.m_tableName);
-    const QString what = QStringLiteral("Building the search index");
-    FinalizingStatement runEnd(m_table.prepare(
-        QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ?1 ORDER BY rowid LIMIT 1 OFFSET %2")
-            .arg(table)
-            .arg(RunRows)));
-    FinalizingStatement insert(m_table.prepare(
-        QStringLiteral(
-            "INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3 WHERE rowid BETWEEN ?1 AND ?2")
-            .arg(IndexTable, m_table.columnList(m_fields), table)));
-    const qint64 total = m_buildProgress ? count(QStringLiteral("SELECT count(*) FROM %1").arg(table)) : 0;
-    QDateTime told;
-    auto tell = [&](qint64 done) {
-        told = Clock::current().now();
-        m_buildProgress(done, total);
-    };
-    if (m_buildProgress)
-        tell(0);
-    qint64 done = 0;
-    for (qint64 from = std::numeric_limits<qint64>::min();;) {
-        sqlite3_bind_int64(runEnd.handle, 1, from);
-        const int found = sqlite3_step(runEnd.handle);
-        m_table.check(found, what);
-        const bool last = found != SQLITE_ROW;
-        const qint64 next = last ? 0 : sqlite3_column_int64(runEnd.handle, 0);
-        sqlite3_reset(runEnd.handle);
-        sqlite3_bind_int64(insert.handle, 1, from);
-        sqlite3_bind_int64(insert.handle, 2, last ? std::numeric_limits<qint64>::max() : next - 1);
-        m_table.check(sqlite3_step(insert.handle), what);
-        sqlite3_reset(insert.handle);
-        done += sqlite3_changes(m_table.m_db);
-        if (last)
-            break;
-        from = next;
-        if (m_buildProgress && told.msecsTo(Clock::current().now()) >= ProgressIntervalMs)
-            tell(done);
+    const QString sql = QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3")
+                            .arg(IndexTable, m_table.columnList(m_fields), quoteId(m_table.m_tableName));
+    if (!m_buildProgress) {
+        m_table.exec(sql);
+        return;
     }
-    if (m_buildProgress && total > 0)
-        tell(done);
+    FinalizingStatement st(m_table.prepare(sql));
+    BuildWatch watch(m_buildProgress, st.handle,
+                     count(QStringLiteral("SELECT count(*) FROM %1").arg(quoteId(m_table.m_tableName))));
+    watch.report(0);
+    int rc = SQLITE_OK;
+    {
+        const ProgressHandler handler(m_table.m_db, &watch);
+        rc = sqlite3_step(st.handle);
+    }
+    if (watch.error)
+        std::rethrow_exception(watch.error);
+    m_table.check(rc, QStringLiteral("Building the search index"));
+    if (watch.total > 0)
+        watch.report(watch.total);
 }
 
 void TextSearchIndex::rebuild() {

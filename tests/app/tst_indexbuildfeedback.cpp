@@ -64,8 +64,8 @@ private slots:
         const QStringList seen = openWithFeedback(store, &splash);
 
         QVERIFY2(!seen.isEmpty(), "nothing shown");
-        const QString shown = splashShown ? QStringLiteral("Building the search index... %1%")
-                                          : QStringLiteral("window %1");
+        const QString shown =
+            splashShown ? QStringLiteral("Building the search index... %1%") : QStringLiteral("window %1");
         int last = -1;
         for (const QString& s : seen) {
             const QString number = s.section(QLatin1Char(' '), -1).remove(QLatin1Char('%'));
