@@ -3,9 +3,8 @@
 #include "app/IndexBuildFeedback.h"
 #include "app/IndexBuildWindow.h"
 #include "app/SplashScreen.h"
-#include "store/ContactSchema.h"
 #include "store/ContactStore.h"
-#include "support/ProcessResult.h"
+#include "support/SearchIndexCheck.h"
 #include "support/SteppingClock.h"
 #include "support/ui/WidgetDriver.h"
 
@@ -36,12 +35,10 @@ private slots:
     void init() {
         m_home = std::make_unique<AppHome>();
         m_home->addPeople({});
-        const auto r = kstest::ProcessResult::run(
-            QStringLiteral("sqlite3"),
-            {m_home->path(Contact::TableFile),
-             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                            "INSERT INTO Kestrum95 (\"Business or Last Name\") SELECT 'Name' || i FROM n;")},
-            m_home->dir.path());
+        const auto r = kstest::sqliteShell(
+            m_home->dir.path(),
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                           "INSERT INTO Kestrum95 (\"Business or Last Name\") SELECT 'Name' || i FROM n;"));
         QVERIFY2(r.status == 0, qPrintable(r.err));
     }
     void cleanup() {

@@ -3,41 +3,18 @@
 #include "store/ContactSchema.h"
 #include "store/ContactStore.h"
 #include "store/engine/Filter.h"
-#include "store/engine/SqlFunctions.h"
-#include "store/engine/TextCollation.h"
 #include "support/ContactFixtures.h"
-#include "support/ProcessResult.h"
+#include "support/SearchIndexCheck.h"
 #include "support/SteppingClock.h"
 
-#include <QDir>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sqlite3.h>
 
 using namespace ks;
 
 namespace {
 
 constexpr int Rows = 3000;
-
-kstest::ProcessResult shell(const QString& dir, const QString& sql) {
-    return kstest::ProcessResult::run(QStringLiteral("sqlite3"),
-                                      {QDir(dir).filePath(Contact::TableFile), sql}, dir);
-}
-
-// FTS5's own check: the index holds exactly the folded text of every record, none twice.
-bool indexIntact(const QString& dir) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QDir(dir).filePath(Contact::TableFile).toUtf8().constData(), &db) != SQLITE_OK)
-        return false;
-    const TextCollation collation(QStringLiteral("en_GB"));
-    registerSqlFunctions(db, &collation);
-    const int rc =
-        sqlite3_exec(db, "INSERT INTO ks_text(ks_text) VALUES('integrity-check')", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return rc == SQLITE_OK;
-}
 
 } // namespace
 
@@ -66,7 +43,7 @@ private slots:
             std::unique_ptr<ContactStore> store;
             openStore(store);
         }
-        const auto r = shell(
+        const auto r = kstest::sqliteShell(
             m_dir->path(),
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                            "WHERE i < %1) INSERT INTO Kestrum95 (rowid, \"Business or Last "
@@ -101,7 +78,7 @@ private slots:
             QCOMPARE(openStore(store), {});
         }
         if (!sql.isEmpty()) {
-            const auto r = shell(m_dir->path(), sql);
+            const auto r = kstest::sqliteShell(m_dir->path(), sql);
             QVERIFY2(r.status == 0, qPrintable(r.err));
         }
         std::unique_ptr<ContactStore> store;
@@ -126,13 +103,13 @@ private slots:
             kstest::lastNamesInKeyOrder(store->connection(), Filter::containing(QStringLiteral("town3000x"))),
             QStringList{"Name3000"});
         store.reset();
-        QVERIFY(indexIntact(m_dir->path()));
+        QVERIFY(kstest::searchIndexIntact(m_dir->path()));
     }
 
     // However long the build, the listener hears of it no more often than the time allows.
     void aQuickBuildTellsOnlyStartAndEnd() {
         Clock::install(std::make_unique<ManualClock>(QDateTime(QDate(2024, 3, 1), QTime(9, 0))));
-        const auto r = shell(m_dir->path(), "DROP TABLE ks_text_data");
+        const auto r = kstest::sqliteShell(m_dir->path(), "DROP TABLE ks_text_data");
         QVERIFY2(r.status == 0, qPrintable(r.err));
         std::unique_ptr<ContactStore> store;
         const QList<QPair<qint64, qint64>> expected{{0, Rows}, {Rows, Rows}};
