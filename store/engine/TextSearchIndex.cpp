@@ -1,13 +1,12 @@
 #include "store/engine/TextSearchIndex.h"
 
-#include "common/Clock.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/ScanProgress.h"
 #include "store/engine/SqlText.h"
 #include "store/engine/SqliteStatement.h"
 #include "store/engine/Table.h"
 #include "store/engine/TextFold.h"
 
-#include <exception>
 #include <sqlite3.h>
 
 namespace ks {
@@ -24,57 +23,6 @@ const QStringList Triggers{QStringLiteral("ks_text_added"), QStringLiteral("ks_t
 constexpr int Gram = 3; // the tokenizer's trigrams
 // Noted rows that replace rows of the index, past which building it again costs less.
 constexpr qint64 FewReplaced = 1024;
-constexpr qint64 ProgressIntervalMs = 100;
-constexpr int ProgressSteps = 4000; // SQLite's steps between looks at the clock: about 150 rows
-
-// Tells a build's listener how far it has got: rows the statement has scanned, at most every
-// ProgressIntervalMs. What the listener throws stops the statement and is thrown again after it.
-struct BuildWatch {
-    BuildWatch(const IndexBuildProgress& listener, sqlite3_stmt* st, qint64 rows)
-        : tell(listener), statement(st), total(rows) {}
-
-    const IndexBuildProgress& tell;
-    sqlite3_stmt* statement;
-    qint64 total;
-    qint64 told = 0;
-    QDateTime toldAt;
-    std::exception_ptr error;
-
-    void report(qint64 done) {
-        told = done;
-        toldAt = Clock::current().now();
-        tell(done, total);
-    }
-    static int onProgress(void* self) {
-        auto* w = static_cast<BuildWatch*>(self);
-        try {
-            // The scan's first row isn't a step; the end is told once the statement is done.
-            const qint64 done =
-                qMin(w->total - 1,
-                     qint64(sqlite3_stmt_status(w->statement, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0)) + 1);
-            if (done > w->told && w->toldAt.msecsTo(Clock::current().now()) >= ProgressIntervalMs)
-                w->report(done);
-            return 0;
-        } catch (...) {
-            w->error = std::current_exception(); // thrown again once SQLite has stopped
-            return 1;
-        }
-    }
-};
-
-// SQLite's progress handler for one statement.
-class ProgressHandler {
-public:
-    ProgressHandler(sqlite3* db, BuildWatch* watch) : m_db(db) {
-        sqlite3_progress_handler(db, ProgressSteps, &BuildWatch::onProgress, watch);
-    }
-    ~ProgressHandler() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
-    ProgressHandler(const ProgressHandler&) = delete;
-    ProgressHandler& operator=(const ProgressHandler&) = delete;
-
-private:
-    sqlite3* m_db;
-};
 
 QString utf8(const std::u32string& cps) {
     return QString::fromUcs4(cps.data(), qsizetype(cps.size()));
@@ -240,19 +188,10 @@ void TextSearchIndex::build() {
         return;
     }
     FinalizingStatement st(m_table.prepare(sql));
-    BuildWatch watch(m_buildProgress, st.handle,
-                     count(QStringLiteral("SELECT count(*) FROM %1").arg(quoteId(m_table.m_tableName))));
-    watch.report(0);
-    int rc = SQLITE_OK;
-    {
-        const ProgressHandler handler(m_table.m_db, &watch);
-        rc = sqlite3_step(st.handle);
-    }
-    if (watch.error)
-        std::rethrow_exception(watch.error);
-    m_table.check(rc, QStringLiteral("Building the search index"));
-    if (watch.total > 0)
-        watch.report(watch.total);
+    ScanProgress scan(m_table.m_db, st.handle,
+                      count(QStringLiteral("SELECT count(*) FROM %1").arg(quoteId(m_table.m_tableName))),
+                      m_buildProgress);
+    m_table.check(scan.run(), QStringLiteral("Building the search index"));
 }
 
 void TextSearchIndex::rebuild() {
