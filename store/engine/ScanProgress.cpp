@@ -11,7 +11,8 @@ constexpr qint64 IntervalMs = 100;
 constexpr int Steps = 4000; // SQLite's steps between looks at the clock: some hundred rows
 } // namespace
 
-ScanProgress::ScanProgress(sqlite3* db, sqlite3_stmt* statement, qint64 total, const IndexBuildProgress& listener)
+ScanProgress::ScanProgress(sqlite3* db, sqlite3_stmt* statement, qint64 total,
+                           const IndexBuildProgress& listener)
     : m_db(db), m_statement(statement), m_total(total), m_listener(listener) {}
 
 int ScanProgress::run() {
