@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/ContactFeatures.h"
+#include "app/IndexBuildFeedback.h"
 #include "app/MainWindow.h"
 #include "app/PrintFeatures.h"
 #include "app/SettingsKeys.h"
@@ -74,6 +75,8 @@ KestrumStartup::Outcome KestrumStartup::start() {
         QCoreApplication::quit();
     });
     try {
+        // A long build of the search index while the table opens says how far it has got.
+        const IndexBuildFeedback indexFeedback(*m_data, m_splash.get());
         m_main->initialize();
     } catch (const EngineError& e) {
         m_splash->hide();

@@ -32,9 +32,9 @@ SplashScreen::SplashScreen(const QString& programDirectory, QWidget* parent)
     auto* line = new QLabel(QStringLiteral("Your contacts, addresses and phone numbers"), this);
     line->setObjectName(QStringLiteral("lblTagLine"));
     line->setWordWrap(true);
-    auto* loading = new QLabel(QStringLiteral("Opening the address book..."), this);
-    loading->setObjectName(QStringLiteral("lblLoading"));
-    for (QLabel* l : {m_caption, line, loading}) {
+    m_status = new QLabel(QStringLiteral("Opening the address book..."), this);
+    m_status->setObjectName(QStringLiteral("lblLoading"));
+    for (QLabel* l : {m_caption, line, m_status}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, Qt::white);
         l->setPalette(p);
@@ -42,7 +42,7 @@ SplashScreen::SplashScreen(const QString& programDirectory, QWidget* parent)
     layout->addWidget(m_caption);
     layout->addWidget(line);
     layout->addStretch(1);
-    layout->addWidget(loading);
+    layout->addWidget(m_status);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -52,6 +52,15 @@ SplashScreen::~SplashScreen() = default;
 
 QString SplashScreen::captionText() const {
     return m_caption->text();
+}
+
+QString SplashScreen::statusText() const {
+    return m_status->text();
+}
+
+void SplashScreen::setStatusText(const QString& text) {
+    m_status->setText(text);
+    m_status->repaint();
 }
 
 void SplashScreen::showNow() {

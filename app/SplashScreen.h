@@ -20,6 +20,9 @@ public:
 
     SingleInstanceGuard& instanceGuard() const { return *m_instanceGuard; }
     QString captionText() const;
+    // The line under the artwork ("Opening the address book..."); repainted at once when set.
+    QString statusText() const;
+    void setStatusText(const QString& text);
 
     // Shows the window and paints it at once, before the start-up blocks the event loop.
     void showNow();
@@ -30,6 +33,7 @@ protected:
 private:
     std::unique_ptr<SingleInstanceGuard> m_instanceGuard;
     QLabel* m_caption = nullptr;
+    QLabel* m_status = nullptr;
 };
 
 } // namespace ks

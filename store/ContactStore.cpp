@@ -80,9 +80,10 @@ void ContactStore::openTables() {
         upgradeTable();
     // Before the grid shows: the quick filter and the Search dialog look words up in it, and
     // what other programs wrote while this one was closed is caught up here.
-    m_searchIndexMessage = m_contacts->table()->enableTextIndex()
-                               ? QStringLiteral("The search index was damaged and has been rebuilt.")
-                               : QString();
+    const bool rebuilt = m_contacts->table()->enableTextIndex(
+        [this](qint64 done, qint64 total) { emit searchIndexBuilding(done, total); });
+    m_searchIndexMessage =
+        rebuilt ? QStringLiteral("The search index was damaged and has been rebuilt.") : QString();
     m_contacts->close();
     m_contacts->open();
     m_scanCursor->close();

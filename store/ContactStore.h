@@ -55,6 +55,9 @@ signals:
     // cursors are open.
     void dataChanged();
     void categoryListChanged();
+    // openTables is building the search index (first time, or again): rows done of total. Sent as
+    // it starts (0), at most about every 100 ms, and as it ends; receivers may repaint, not write.
+    void searchIndexBuilding(qint64 done, qint64 total);
 
 private:
     void ensureTables();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/engine/FieldDef.h"
+#include "store/engine/IndexBuildProgress.h"
 #include "store/engine/RowId.h"
 
 #include <QElapsedTimer>
@@ -76,8 +77,8 @@ public:
     // Keeps a text search index of the text fields from now on (in the file: writes by other
     // SQLite tools are caught up at the next open), which quick-filter words and searchText use.
     // Creates it, or checks it and brings it up to date. True when it was damaged and has been
-    // built again.
-    bool enableTextIndex();
+    // built again. A build (not the check) tells `progress` how far it has got.
+    bool enableTextIndex(const IndexBuildProgress& progress = {});
     bool hasTextIndex() const { return m_textIndex != nullptr; }
     // Tables past this many rows read the records for words in two halves at once, each on a
     // connection of its own (tests lower it).

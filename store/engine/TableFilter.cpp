@@ -34,12 +34,14 @@ void Table::loadTextIndex() {
     m_textStale = true; // other tools may have written rows since
 }
 
-bool Table::enableTextIndex() {
+bool Table::enableTextIndex(const IndexBuildProgress& progress) {
     m_textIndexWanted = true;
     closeScans();
     m_textIndex.reset(); // not used while it is checked
     auto index = std::make_unique<TextSearchIndex>(*this, textFields());
+    index->setBuildProgress(progress);
     const bool damaged = index->open();
+    index->setBuildProgress({}); // later catch-ups build without a listener that may be gone
     m_textIndex = std::move(index);
     m_textStale = false;
     return damaged;

@@ -1,6 +1,7 @@
 #include "store/engine/TextSearchIndex.h"
 
 #include "store/engine/EngineError.h"
+#include "store/engine/ScanProgress.h"
 #include "store/engine/SqlText.h"
 #include "store/engine/SqliteStatement.h"
 #include "store/engine/Table.h"
@@ -177,9 +178,20 @@ void TextSearchIndex::dropAll() {
         m_table.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
 }
 
+// One statement: FTS5 writes out what it holds at the end of each, so runs of rows would cost a
+// third more. While it runs, SQLite's progress handler says how far its scan of the table has got.
 void TextSearchIndex::build() {
-    m_table.exec(QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3")
-                     .arg(IndexTable, m_table.columnList(m_fields), quoteId(m_table.m_tableName)));
+    const QString sql = QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3")
+                            .arg(IndexTable, m_table.columnList(m_fields), quoteId(m_table.m_tableName));
+    if (!m_buildProgress) {
+        m_table.exec(sql);
+        return;
+    }
+    FinalizingStatement st(m_table.prepare(sql));
+    ScanProgress scan(m_table.m_db, st.handle,
+                      count(QStringLiteral("SELECT count(*) FROM %1").arg(quoteId(m_table.m_tableName))),
+                      m_buildProgress);
+    m_table.check(scan.run(), QStringLiteral("Building the search index"));
 }
 
 void TextSearchIndex::rebuild() {

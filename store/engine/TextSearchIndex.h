@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/engine/IndexBuildProgress.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,8 @@ public:
     // Folds the noted rows into the index (or builds it again when they are a large part of it).
     void catchUp();
     void rebuild();
+    // Told how far each build (first or again) has got; not the check or a small catch-up.
+    void setBuildProgress(IndexBuildProgress progress) { m_buildProgress = std::move(progress); }
 
     const QList<int>& fields() const { return m_fields; }
     // How the index looks words up: an FTS5 query of trigrams that every holding row has (empty
@@ -59,6 +63,7 @@ private:
 
     Table& m_table;
     QList<int> m_fields;
+    IndexBuildProgress m_buildProgress;
 };
 
 } // namespace ks

@@ -9,6 +9,7 @@
 #include "store/engine/TextFold.h"
 #include "support/ContactFixtures.h"
 #include "support/ProcessResult.h"
+#include "support/SearchIndexCheck.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -64,23 +65,9 @@ QStringList passedByReading(Connection& connection, const QString& text) {
 const QStringList Probes{"z",    "mü",  "smi",      "zürich", "ann",       "hans koln",
                          "bulk", "new", "restored", "row 12", "everywhere"};
 
-kstest::ProcessResult shell(const QString& dir, const QString& sql) {
-    return kstest::ProcessResult::run(QStringLiteral("sqlite3"),
-                                      {QDir(dir).filePath(Contact::TableFile), sql}, dir);
-}
-
-// FTS5's own check: the index holds exactly the folded text of every record.
-bool indexIntact(const QString& dir) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QDir(dir).filePath(Contact::TableFile).toUtf8().constData(), &db) != SQLITE_OK)
-        return false;
-    const TextCollation collation(QStringLiteral("en_GB"));
-    registerSqlFunctions(db, &collation);
-    const int rc =
-        sqlite3_exec(db, "INSERT INTO ks_text(ks_text) VALUES('integrity-check')", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return rc == SQLITE_OK;
-}
+// The sqlite3 shell on the contact table, and FTS5's own check of the index.
+const auto shell = kstest::sqliteShell;
+const auto indexIntact = kstest::searchIndexIntact;
 
 } // namespace
 
