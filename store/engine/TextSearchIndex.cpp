@@ -19,6 +19,8 @@ const QStringList ShadowTables{QStringLiteral("ks_text_data"), QStringLiteral("k
                                QStringLiteral("ks_text_docsize"), QStringLiteral("ks_text_config")};
 const QStringList Triggers{QStringLiteral("ks_text_added"), QStringLiteral("ks_text_changed"),
                            QStringLiteral("ks_text_removed")};
+// The highest row the index holds (none when it is empty); only the catch-up writes the index.
+const QString HighestHeld = QStringLiteral("(SELECT max(id) FROM ks_text_docsize)");
 constexpr int Gram = 3; // the tokenizer's trigrams
 // Noted rows that replace rows of the index, past which building it again costs less.
 constexpr qint64 FewReplaced = 1024;
@@ -72,7 +74,9 @@ qint64 TextSearchIndex::count(const QString& sql) {
 }
 
 // A row's first change since the index caught up notes what the index holds of it: the old values
-// of a row it holds (to take out), or only the row id of one it does not hold yet.
+// of a row it holds (to take out), or only the row id of one it does not hold yet. Rows above the
+// highest one the index holds are not noted at all: the catch-up reads them by their row ids, so
+// an import's appends cost the triggers a lookup and no write.
 QString TextSearchIndex::triggerSql(const QString& name) const {
     const QString table = quoteId(m_table.m_tableName);
     QStringList old;
@@ -81,12 +85,14 @@ QString TextSearchIndex::triggerSql(const QString& name) const {
     // Never a conflict: an OR clause of the writing statement (the program's OR FAIL, another
     // tool's OR REPLACE) would override OR IGNORE here, failing the write or losing the old text.
     const QString noteOld =
-        QStringLiteral("INSERT INTO %1 SELECT old.rowid, 1, %2 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE id = "
-                       "old.rowid);")
-            .arg(DirtyTable, old.join(QStringLiteral(", ")));
-    const QString noteNew = QStringLiteral("INSERT INTO %1(id, indexed) SELECT new.rowid, 0 WHERE NOT EXISTS "
-                                           "(SELECT 1 FROM %1 WHERE id = new.rowid);")
-                                .arg(DirtyTable);
+        QStringLiteral(
+            "INSERT INTO %1 SELECT old.rowid, 1, %2 WHERE old.rowid <= %3 AND NOT EXISTS (SELECT 1 "
+            "FROM %1 WHERE id = old.rowid);")
+            .arg(DirtyTable, old.join(QStringLiteral(", ")), HighestHeld);
+    const QString noteNew =
+        QStringLiteral("INSERT INTO %1(id, indexed) SELECT new.rowid, 0 WHERE new.rowid <= "
+                       "%2 AND NOT EXISTS (SELECT 1 FROM %1 WHERE id = new.rowid);")
+            .arg(DirtyTable, HighestHeld);
     if (name == Triggers.at(0))
         return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(name, table, noteNew);
     if (name == Triggers.at(1))
@@ -189,7 +195,13 @@ void TextSearchIndex::rebuild() {
 }
 
 void TextSearchIndex::catchUp() {
-    if (count(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(DirtyTable)) == 0)
+    const QString table = quoteId(m_table.m_tableName);
+    // Read before anything is taken out: every row above it is appended since and not noted.
+    const std::optional<qint64> held = highestHeld();
+    const QString appended =
+        held ? QStringLiteral("rowid > %1").arg(*held) : QStringLiteral("1"); // an empty index: every row
+    if (count(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1) OR EXISTS (SELECT 1 FROM %2 WHERE %3)")
+                  .arg(DirtyTable, table, appended)) == 0)
         return;
     const qint64 replaced = count(QStringLiteral("SELECT count(*) FROM %1 WHERE indexed").arg(DirtyTable));
     if (replaced > FewReplaced &&
@@ -206,11 +218,22 @@ void TextSearchIndex::catchUp() {
             QStringLiteral("INSERT INTO %1(%1, rowid, folded) SELECT 'delete', id, ks_fold(%2) FROM %3 "
                            "WHERE indexed")
                 .arg(IndexTable, old.join(QStringLiteral(", ")), DirtyTable));
-    m_table.exec(
-        QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3 WHERE rowid IN "
-                       "(SELECT id FROM %4)")
-            .arg(IndexTable, m_table.columnList(m_fields), quoteId(m_table.m_tableName), DirtyTable));
+    // The noted rows, then the appended ones (in row order); never one row twice.
+    const QString insert =
+        QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3 WHERE ")
+            .arg(IndexTable, m_table.columnList(m_fields), table);
+    m_table.exec(insert + QStringLiteral("rowid IN (SELECT id FROM %1)").arg(DirtyTable));
+    m_table.exec(insert +
+                 QStringLiteral("%1 AND rowid NOT IN (SELECT id FROM %2)").arg(appended, DirtyTable));
     m_table.exec(QStringLiteral("DELETE FROM %1").arg(DirtyTable));
+}
+
+std::optional<qint64> TextSearchIndex::highestHeld() {
+    FinalizingStatement st(m_table.prepare(QStringLiteral("SELECT ") + HighestHeld));
+    m_table.check(sqlite3_step(st.handle), QStringLiteral("Checking the search index"));
+    if (sqlite3_column_type(st.handle, 0) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_int64(st.handle, 0);
 }
 
 QStringList TextSearchIndex::wordsConditions(const QStringList& words, int firstBind,
