@@ -77,8 +77,14 @@ qint64 TextSearchIndex::count(const QString& sql) {
 // of a row it holds (to take out), or only the row id of one it does not hold yet. Rows above the
 // highest one the index holds are not noted at all: the catch-up reads them by their row ids, so
 // an import's appends cost the triggers a lookup and no write.
-QString TextSearchIndex::triggerSql(const QString& name) const {
+QString TextSearchIndex::triggerSql(const QString& name, TriggerForm form) const {
     const QString table = quoteId(m_table.m_tableName);
+    // The earlier form noted every added row.
+    const auto held = [&](const char* row) {
+        return form == TriggerForm::Earlier
+                   ? QString()
+                   : QStringLiteral("%1.rowid <= %2 AND ").arg(QLatin1String(row), HighestHeld);
+    };
     QStringList old;
     for (int f : m_fields)
         old << QStringLiteral("old.") + quoteId(m_table.m_fields.at(f).name);
@@ -86,13 +92,13 @@ QString TextSearchIndex::triggerSql(const QString& name) const {
     // tool's OR REPLACE) would override OR IGNORE here, failing the write or losing the old text.
     const QString noteOld =
         QStringLiteral(
-            "INSERT INTO %1 SELECT old.rowid, 1, %2 WHERE old.rowid <= %3 AND NOT EXISTS (SELECT 1 "
-            "FROM %1 WHERE id = old.rowid);")
-            .arg(DirtyTable, old.join(QStringLiteral(", ")), HighestHeld);
+            "INSERT INTO %1 SELECT old.rowid, 1, %2 WHERE %3NOT EXISTS (SELECT 1 FROM %1 WHERE id = "
+            "old.rowid);")
+            .arg(DirtyTable, old.join(QStringLiteral(", ")), held("old"));
     const QString noteNew =
-        QStringLiteral("INSERT INTO %1(id, indexed) SELECT new.rowid, 0 WHERE new.rowid <= "
-                       "%2 AND NOT EXISTS (SELECT 1 FROM %1 WHERE id = new.rowid);")
-            .arg(DirtyTable, HighestHeld);
+        QStringLiteral("INSERT INTO %1(id, indexed) SELECT new.rowid, 0 WHERE %2NOT EXISTS "
+                       "(SELECT 1 FROM %1 WHERE id = new.rowid);")
+            .arg(DirtyTable, held("new"));
     if (name == Triggers.at(0))
         return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(name, table, noteNew);
     if (name == Triggers.at(1))
@@ -101,14 +107,14 @@ QString TextSearchIndex::triggerSql(const QString& name) const {
     return QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(name, table, noteOld);
 }
 
-// The triggers as this program makes them: over these fields, and none of them lost.
-bool TextSearchIndex::triggersCurrent() {
+// The triggers as this program makes them (or made them earlier): over these fields, none lost.
+bool TextSearchIndex::triggersCurrent(TriggerForm form) {
     FinalizingStatement st(m_table.prepare(QStringLiteral(
         "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'ks_text_%'")));
     int found = 0;
     while (sqlite3_step(st.handle) == SQLITE_ROW) {
         const QString name = columnText(st.handle, 0);
-        if (!Triggers.contains(name) || columnText(st.handle, 1) != triggerSql(name))
+        if (!Triggers.contains(name) || columnText(st.handle, 1) != triggerSql(name, form))
             return false;
         ++found;
     }
@@ -132,9 +138,14 @@ bool TextSearchIndex::open() {
         return false;
     }
     bool damaged = !wholeIn(m_table) || !triggersCurrent();
+    // The earlier triggers' notes are caught up like the current ones': only the triggers change.
+    const bool earlier = damaged && wholeIn(m_table) && triggersCurrent(TriggerForm::Earlier);
+    damaged = damaged && !earlier;
     m_table.inTransaction([&] {
         if (!damaged) {
             catchUp();
+            if (earlier)
+                replaceTriggers();
             damaged = count(QStringLiteral("SELECT count(*) FROM ks_text_docsize")) !=
                       count(QStringLiteral("SELECT count(*) FROM %1").arg(quoteId(m_table.m_tableName)));
         }
@@ -160,6 +171,13 @@ void TextSearchIndex::create() {
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(folded, content='%2', content_rowid='id', "
                        "tokenize='trigram case_sensitive 1', detail=none)")
             .arg(IndexTable, SourceView));
+}
+
+void TextSearchIndex::replaceTriggers() {
+    for (const QString& name : Triggers) {
+        m_table.exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+        m_table.exec(triggerSql(name));
+    }
 }
 
 // Every part goes, even when the virtual table can no longer be opened (a shadow table deleted):

@@ -42,8 +42,10 @@ public:
     std::optional<QString> candidatesCondition(const QString& text, int bind, QVariantList& binds) const;
 
 private:
-    QString triggerSql(const QString& name) const;
-    bool triggersCurrent();
+    enum class TriggerForm { Current, Earlier };
+    QString triggerSql(const QString& name, TriggerForm form = TriggerForm::Current) const;
+    bool triggersCurrent(TriggerForm form = TriggerForm::Current);
+    void replaceTriggers();
     void create();
     void dropAll();
     void build();

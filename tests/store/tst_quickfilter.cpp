@@ -365,6 +365,34 @@ private slots:
         QCOMPARE(matching(Filter::containing("row 12")), QStringList{});
         QCOMPARE(matching(Filter::containing("bulk")), QStringList{"Row 3"});
     }
+    // A file whose triggers note every added row, as the program made them before: its notes are
+    // caught up and the triggers replaced, without a rebuild or a message.
+    void earlierTriggersReplaced() {
+        m_store.reset();
+        const auto triggers =
+            shell(m_dir->path(), "SELECT sql || ';' FROM sqlite_master WHERE type = 'trigger'");
+        QVERIFY2(triggers.status == 0 && triggers.out.count("CREATE TRIGGER") == 3, qPrintable(triggers.err));
+        QString earlier = triggers.out;
+        earlier.remove(
+            QRegularExpression(R"((old|new)\.rowid <= \(SELECT max\(id\) FROM ks_text_docsize\) AND )"));
+        QVERIFY(earlier != triggers.out);
+        const auto r =
+            shell(m_dir->path(),
+                  "DROP TRIGGER ks_text_added; DROP TRIGGER ks_text_changed; DROP TRIGGER "
+                  "ks_text_removed;" +
+                      earlier +
+                      "INSERT INTO Kestrum95 (\"Business or Last Name\", Notes) VALUES ('Shell', 'new');"
+                      "UPDATE Kestrum95 SET Notes = 'restored' WHERE \"First Name\" = 'Hans'");
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        reopenStore();
+        QVERIFY(m_store->searchIndexMessage().isEmpty());
+        verifyProbes("earlier triggers");
+        kstest::addContact(*m_store, {{Contact::LastName, "Later"}, {Contact::Notes, "row 12"}});
+        verifyProbes("added after");
+        m_store.reset();
+        QCOMPARE(shell(m_dir->path(), "SELECT sql || ';' FROM sqlite_master WHERE type = 'trigger'").out,
+                 triggers.out);
+    }
 };
 
 QTEST_MAIN(TestQuickFilter)
