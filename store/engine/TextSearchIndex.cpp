@@ -171,6 +171,8 @@ void TextSearchIndex::create() {
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(folded, content='%2', content_rowid='id', "
                        "tokenize='trigram case_sensitive 1', detail=none)")
             .arg(IndexTable, SourceView));
+    // Segments merged eight at a time rather than four: a large append rewrites the index less often.
+    m_table.exec(QStringLiteral("INSERT INTO %1(%1, rank) VALUES('automerge', 8)").arg(IndexTable));
 }
 
 void TextSearchIndex::replaceTriggers() {
