@@ -1,8 +1,9 @@
 // Import figures on generated contacts: a CSV imported into an empty contact table, a restore of
 // the backup over the full table, and the backup itself, each beside the sqlite3 shell doing the
-// same work (.import into a table with the same unique index, and a CSV export). Then the same
-// contacts as an HTML page and an XML data packet (as the program exports them) and as a dBase
-// table, each imported beside the CSV import of this run, and the wizard's preview of each.
+// same work (.import into a table with the same unique index, and a CSV export); the CSV import also
+// with the search index in place, beside the shell's .import with an FTS5 table kept by triggers. Then the
+// same contacts as an HTML page and an XML data packet (as the program exports them) and as a dBase table,
+// each imported beside the CSV import of this run, and the wizard's preview of each.
 #include "bench/BenchUtil.h"
 #include "bench/ContactGenerator.h"
 #include "common/Paths.h"
@@ -90,9 +91,33 @@ ImportCounters importCsv(Cursor& table, const QString& csv, ImportMode mode, con
     return job.counters();
 }
 
-// A fresh, empty contact table for each run, in a folder of its own.
+// The peer's text search: a trigram FTS5 table of the same kind as the program's search index
+// (external content, no positions) over the 20 columns joined, kept in step by triggers.
+QString peerTextIndexSql() {
+    const auto joined = [](const char* row) {
+        QStringList parts;
+        for (const QString& f : Contact::scanFieldNames())
+            parts << QStringLiteral("coalesce(%1.\"%2\",'')").arg(QLatin1String(row), f);
+        return parts.join(QStringLiteral(" || char(31) || "));
+    };
+    return QStringLiteral("CREATE VIEW tv AS SELECT rowid AS id, %1 AS x FROM t;\n"
+                          "CREATE VIRTUAL TABLE f USING fts5(x, content='tv', content_rowid='id', "
+                          "tokenize='trigram case_sensitive 1', detail=none);\n"
+                          "CREATE TRIGGER fa AFTER INSERT ON t BEGIN INSERT INTO f(rowid, x) VALUES "
+                          "(new.rowid, %2); END;\n"
+                          "CREATE TRIGGER fd AFTER DELETE ON t BEGIN INSERT INTO f(f, rowid, x) VALUES "
+                          "('delete', old.rowid, "
+                          "%3); END;\n"
+                          "CREATE TRIGGER fu AFTER UPDATE ON t BEGIN INSERT INTO f(f, rowid, x) VALUES "
+                          "('delete', old.rowid, "
+                          "%3); INSERT INTO f(rowid, x) VALUES (new.rowid, %2); END;\n")
+        .arg(joined("t"), joined("new"), joined("old"));
+}
+
+// A fresh, empty contact table for each run, in a folder of its own; with the search index as the
+// program keeps it, when asked.
 struct Book {
-    explicit Book(const QString& dir) : root(dir) {}
+    explicit Book(const QString& dir, bool withTextIndex = false) : root(dir), textIndex(withTextIndex) {}
     void fresh() {
         table.reset();
         conn.reset();
@@ -102,8 +127,11 @@ struct Book {
         conn->createTable(Contact::TableFile, Contact::fields(), Contact::indexes());
         table = std::make_unique<Cursor>(*conn, Contact::TableFile);
         table->open();
+        if (textIndex)
+            table->table()->enableTextIndex();
     }
     QString root;
+    bool textIndex = false;
     int runs = 0;
     std::unique_ptr<Connection> conn;
     std::unique_ptr<Cursor> table;
@@ -262,6 +290,32 @@ int main(int argc, char** argv) {
     reportRatio(QStringLiteral("import_append_vs_sqlite_six_indexes"), ours, peer6);
     report(QStringLiteral("import_append_sqlite"), peer, QStringLiteral("s"));
     reportRatio(QStringLiteral("import_append_vs_sqlite"), ours, peer);
+
+    // The same import with the search index in place, beside the shell's .import into its table
+    // with an FTS5 table kept by triggers (timed once beyond 100,000 contacts; the shell's always
+    // once, as it takes ten times its plain import: each row's trigger writes to FTS5 on its own).
+    {
+        const QString dropPeerTextIndex = QStringLiteral(
+            "DROP TRIGGER IF EXISTS fa;\nDROP TRIGGER IF EXISTS fd;\nDROP TRIGGER IF EXISTS fu;\n"
+            "DROP VIEW IF EXISTS tv;\nDROP TABLE IF EXISTS f;\n");
+        Book indexed(QDir(dir.path()).filePath(QStringLiteral("indexed")), true);
+        const double withIndex = medianSeconds(
+            otherRuns, [&] { counters = importCsv(*indexed.table, csv, ImportMode::Append); },
+            [&] { indexed.fresh(); });
+        if (counters.added != n)
+            std::fprintf(stderr, "import with the search index added %d of %d\n", counters.added, n);
+        const double peerFts = medianSeconds(
+            1, [&] { runSqlite(peerDb, peerImport); },
+            [&] { runSqlite(peerDb, dropPeerTextIndex + peerTableSql() + peerTextIndexSql()); });
+        runSqlite(peerDb, dropPeerTextIndex); // its rows stay for the figures below
+        report(QStringLiteral("import_append_with_search_index"), withIndex, QStringLiteral("s"));
+        report(QStringLiteral("import_search_index_cost"), withIndex - ours, QStringLiteral("s"));
+        reportRatio(QStringLiteral("import_append_with_search_index_vs_sqlite"), withIndex, peer);
+        report(QStringLiteral("import_append_sqlite_with_fts5"), peerFts, QStringLiteral("s"));
+        report(QStringLiteral("import_sqlite_fts5_cost"), peerFts - peer, QStringLiteral("s"));
+        reportRatio(QStringLiteral("import_append_with_search_index_vs_sqlite_with_fts5"), withIndex,
+                    peerFts);
+    }
 
     // The backup of the full table, beside the shell's CSV export in the same order.
     Cursor aux(*book.conn, Contact::TableFile);

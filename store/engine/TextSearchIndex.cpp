@@ -20,6 +20,8 @@ const QStringList ShadowTables{QStringLiteral("ks_text_data"), QStringLiteral("k
                                QStringLiteral("ks_text_docsize"), QStringLiteral("ks_text_config")};
 const QStringList Triggers{QStringLiteral("ks_text_added"), QStringLiteral("ks_text_changed"),
                            QStringLiteral("ks_text_removed")};
+// The highest row the index holds (none when it is empty); only the catch-up writes the index.
+const QString HighestHeld = QStringLiteral("(SELECT max(id) FROM ks_text_docsize)");
 constexpr int Gram = 3; // the tokenizer's trigrams
 // Noted rows that replace rows of the index, past which building it again costs less.
 constexpr qint64 FewReplaced = 1024;
@@ -73,21 +75,31 @@ qint64 TextSearchIndex::count(const QString& sql) {
 }
 
 // A row's first change since the index caught up notes what the index holds of it: the old values
-// of a row it holds (to take out), or only the row id of one it does not hold yet.
-QString TextSearchIndex::triggerSql(const QString& name) const {
+// of a row it holds (to take out), or only the row id of one it does not hold yet. Rows above the
+// highest one the index holds are not noted at all: the catch-up reads them by their row ids, so
+// an import's appends cost the triggers a lookup and no write.
+QString TextSearchIndex::triggerSql(const QString& name, TriggerForm form) const {
     const QString table = quoteId(m_table.m_tableName);
+    // The earlier form noted every added row.
+    const auto held = [&](const char* row) {
+        return form == TriggerForm::Earlier
+                   ? QString()
+                   : QStringLiteral("%1.rowid <= %2 AND ").arg(QLatin1String(row), HighestHeld);
+    };
     QStringList old;
     for (int f : m_fields)
         old << QStringLiteral("old.") + quoteId(m_table.m_fields.at(f).name);
     // Never a conflict: an OR clause of the writing statement (the program's OR FAIL, another
     // tool's OR REPLACE) would override OR IGNORE here, failing the write or losing the old text.
     const QString noteOld =
-        QStringLiteral("INSERT INTO %1 SELECT old.rowid, 1, %2 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE id = "
-                       "old.rowid);")
-            .arg(DirtyTable, old.join(QStringLiteral(", ")));
-    const QString noteNew = QStringLiteral("INSERT INTO %1(id, indexed) SELECT new.rowid, 0 WHERE NOT EXISTS "
-                                           "(SELECT 1 FROM %1 WHERE id = new.rowid);")
-                                .arg(DirtyTable);
+        QStringLiteral(
+            "INSERT INTO %1 SELECT old.rowid, 1, %2 WHERE %3NOT EXISTS (SELECT 1 FROM %1 WHERE id = "
+            "old.rowid);")
+            .arg(DirtyTable, old.join(QStringLiteral(", ")), held("old"));
+    const QString noteNew =
+        QStringLiteral("INSERT INTO %1(id, indexed) SELECT new.rowid, 0 WHERE %2NOT EXISTS "
+                       "(SELECT 1 FROM %1 WHERE id = new.rowid);")
+            .arg(DirtyTable, held("new"));
     if (name == Triggers.at(0))
         return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(name, table, noteNew);
     if (name == Triggers.at(1))
@@ -96,14 +108,14 @@ QString TextSearchIndex::triggerSql(const QString& name) const {
     return QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(name, table, noteOld);
 }
 
-// The triggers as this program makes them: over these fields, and none of them lost.
-bool TextSearchIndex::triggersCurrent() {
+// The triggers as this program makes them (or made them earlier): over these fields, none lost.
+bool TextSearchIndex::triggersCurrent(TriggerForm form) {
     FinalizingStatement st(m_table.prepare(QStringLiteral(
         "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'ks_text_%'")));
     int found = 0;
     while (sqlite3_step(st.handle) == SQLITE_ROW) {
         const QString name = columnText(st.handle, 0);
-        if (!Triggers.contains(name) || columnText(st.handle, 1) != triggerSql(name))
+        if (!Triggers.contains(name) || columnText(st.handle, 1) != triggerSql(name, form))
             return false;
         ++found;
     }
@@ -127,9 +139,14 @@ bool TextSearchIndex::open() {
         return false;
     }
     bool damaged = !wholeIn(m_table) || !triggersCurrent();
+    // The earlier triggers' notes are caught up like the current ones': only the triggers change.
+    const bool earlier = damaged && wholeIn(m_table) && triggersCurrent(TriggerForm::Earlier);
+    damaged = damaged && !earlier;
     m_table.inTransaction([&] {
         if (!damaged) {
             catchUp();
+            if (earlier)
+                replaceTriggers();
             damaged = count(QStringLiteral("SELECT count(*) FROM ks_text_docsize")) !=
                       count(QStringLiteral("SELECT count(*) FROM %1").arg(quoteId(m_table.m_tableName)));
         }
@@ -155,6 +172,15 @@ void TextSearchIndex::create() {
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(folded, content='%2', content_rowid='id', "
                        "tokenize='trigram case_sensitive 1', detail=none)")
             .arg(IndexTable, SourceView));
+    // Segments merged eight at a time rather than four: a large append rewrites the index less often.
+    m_table.exec(QStringLiteral("INSERT INTO %1(%1, rank) VALUES('automerge', 8)").arg(IndexTable));
+}
+
+void TextSearchIndex::replaceTriggers() {
+    for (const QString& name : Triggers) {
+        m_table.exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+        m_table.exec(triggerSql(name));
+    }
 }
 
 // Every part goes, even when the virtual table can no longer be opened (a shadow table deleted):
@@ -201,7 +227,13 @@ void TextSearchIndex::rebuild() {
 }
 
 void TextSearchIndex::catchUp() {
-    if (count(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(DirtyTable)) == 0)
+    const QString table = quoteId(m_table.m_tableName);
+    // Read before anything is taken out: every row above it is appended since and not noted.
+    const std::optional<qint64> held = highestHeld();
+    const QString appended =
+        held ? QStringLiteral("rowid > %1").arg(*held) : QStringLiteral("1"); // an empty index: every row
+    if (count(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1) OR EXISTS (SELECT 1 FROM %2 WHERE %3)")
+                  .arg(DirtyTable, table, appended)) == 0)
         return;
     const qint64 replaced = count(QStringLiteral("SELECT count(*) FROM %1 WHERE indexed").arg(DirtyTable));
     if (replaced > FewReplaced &&
@@ -218,11 +250,22 @@ void TextSearchIndex::catchUp() {
             QStringLiteral("INSERT INTO %1(%1, rowid, folded) SELECT 'delete', id, ks_fold(%2) FROM %3 "
                            "WHERE indexed")
                 .arg(IndexTable, old.join(QStringLiteral(", ")), DirtyTable));
-    m_table.exec(
-        QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3 WHERE rowid IN "
-                       "(SELECT id FROM %4)")
-            .arg(IndexTable, m_table.columnList(m_fields), quoteId(m_table.m_tableName), DirtyTable));
+    // The noted rows, then the appended ones (in row order); never one row twice.
+    const QString insert =
+        QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3 WHERE ")
+            .arg(IndexTable, m_table.columnList(m_fields), table);
+    m_table.exec(insert + QStringLiteral("rowid IN (SELECT id FROM %1)").arg(DirtyTable));
+    m_table.exec(insert +
+                 QStringLiteral("%1 AND rowid NOT IN (SELECT id FROM %2)").arg(appended, DirtyTable));
     m_table.exec(QStringLiteral("DELETE FROM %1").arg(DirtyTable));
+}
+
+std::optional<qint64> TextSearchIndex::highestHeld() {
+    FinalizingStatement st(m_table.prepare(QStringLiteral("SELECT ") + HighestHeld));
+    m_table.check(sqlite3_step(st.handle), QStringLiteral("Checking the search index"));
+    if (sqlite3_column_type(st.handle, 0) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_int64(st.handle, 0);
 }
 
 QString TextSearchIndex::tableName() {

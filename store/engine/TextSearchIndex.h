@@ -13,10 +13,11 @@ namespace ks {
 class Table;
 
 // The text search index of a table: an FTS5 table of trigrams (ks_text) over a folded copy of the
-// table's text fields, joined with U+001F, and triggers that note every added, changed or removed
-// row in ks_text_dirty. The triggers use only built-in SQL, so other SQLite tools still read and
-// write the table; the program folds the noted rows into the index before each of its commits
-// (and at open, for what other tools wrote). Without positions (detail=none) and without a copy of
+// table's text fields, joined with U+001F, and triggers that note every changed or removed row
+// the index holds, and every row added below the highest one it holds, in ks_text_dirty (rows added
+// above it need no note). The triggers use only built-in SQL, so other SQLite tools still read and
+// write the table; the program folds the noted and added rows into the index before each of its
+// commits (and at open, for what other tools wrote). Without positions (detail=none) and without a copy of
 // the text the index is small; a word longer than three letters is looked up by its trigrams and
 // checked in the record's fields.
 class TextSearchIndex {
@@ -54,12 +55,15 @@ public:
     std::optional<QString> candidatesCondition(const QString& text, int bind, QVariantList& binds) const;
 
 private:
-    QString triggerSql(const QString& name) const;
-    bool triggersCurrent();
+    enum class TriggerForm { Current, Earlier };
+    QString triggerSql(const QString& name, TriggerForm form = TriggerForm::Current) const;
+    bool triggersCurrent(TriggerForm form = TriggerForm::Current);
+    void replaceTriggers();
     void create();
     void dropAll();
     void build();
     qint64 count(const QString& sql);
+    std::optional<qint64> highestHeld();
 
     Table& m_table;
     QList<int> m_fields;

@@ -321,6 +321,96 @@ private slots:
         const auto check = shell(m_dir->path(), "PRAGMA integrity_check;");
         QVERIFY2(check.status == 0 && check.out.trimmed() == "ok", qPrintable(check.err + check.out));
     }
+    // Rows added above the highest one the index holds are not noted: whatever another tool does to
+    // them, and to the rows around them, the next start brings the index exactly up to date. Each
+    // step runs with the program closed and is caught up at the start after it.
+    void appendedRowsCaughtUp_data() {
+        QTest::addColumn<QStringList>("steps");
+        const QString add = "INSERT INTO Kestrum95 (\"Business or Last Name\", Notes) VALUES ";
+        QTest::newRow("added, then changed")
+            << QStringList{add + "('Shell', 'new');"
+                                 "UPDATE Kestrum95 SET Notes = 'restored' "
+                                 "WHERE \"Business or Last Name\" = 'Shell'"};
+        QTest::newRow("added, then removed")
+            << QStringList{add + "('Shell', 'new'); DELETE FROM Kestrum95 WHERE Notes = 'new'"};
+        QTest::newRow("added into a gap and below every row")
+            << QStringList{"DELETE FROM Kestrum95 WHERE rowid = 2;"
+                           "INSERT INTO Kestrum95 (rowid, \"Business or Last Name\", Notes) VALUES "
+                           "(2, 'Gap', 'new'), (-7, 'Below', 'restored')"};
+        QTest::newRow("highest removed, its row id given again")
+            << QStringList{"DELETE FROM Kestrum95 WHERE rowid = (SELECT max(rowid) FROM Kestrum95);" + add +
+                           "('Again', 'new zürich')"};
+        QTest::newRow("highest changed, then rows added")
+            << QStringList{"UPDATE Kestrum95 SET Notes = 'restored' WHERE rowid = (SELECT max(rowid) FROM "
+                           "Kestrum95);" +
+                           add + "('One', 'new'), ('Two', 'row 12')"};
+        QTest::newRow("a held row moved above the highest, an added one below it")
+            << QStringList{add + "('Moved', 'new');"
+                                 "UPDATE Kestrum95 SET rowid = 100, Notes = 'restored' WHERE rowid = 1;"
+                                 "UPDATE Kestrum95 SET rowid = 1, Notes = 'row 12' WHERE Notes = 'new'"};
+        QTest::newRow("every row removed, then rows added") << QStringList{
+            "DELETE FROM Kestrum95;" + add + "('First', 'new')", add + "('Second', 'restored')"};
+        QTest::newRow("added to an empty index")
+            << QStringList{"DELETE FROM Kestrum95", add + "('First', 'new'), ('Second', 'zürich')"};
+    }
+    void appendedRowsCaughtUp() {
+        QFETCH(QStringList, steps);
+        for (const QString& sql : steps) {
+            m_store.reset();
+            const auto r = shell(m_dir->path(), sql);
+            QVERIFY2(r.status == 0, qPrintable(r.err));
+            reopenStore();
+            QVERIFY(m_store->searchIndexMessage().isEmpty());
+            verifyProbes(qPrintable(sql));
+        }
+    }
+
+    // The program's own batch: rows appended, then one of them changed and one removed, before the
+    // commit that catches up.
+    void appendedRowsChangedInOneTransaction() {
+        auto table = m_store->contacts()->table();
+        table->beginTransaction();
+        QVector<QVariant> rec = table->blankRecord();
+        QVector<RowId> added;
+        for (int i = 0; i < 20; ++i) {
+            rec[0] = QStringLiteral("Row %1").arg(i);
+            added << table->insertRecord(rec);
+        }
+        table->setFieldForRows(Contact::Notes, "bulk", {added.at(3)});
+        table->deleteRows({added.at(12)});
+        table->commit();
+        verifyProbes("batch");
+        QCOMPARE(matching(Filter::containing("row 12")), QStringList{});
+        QCOMPARE(matching(Filter::containing("bulk")), QStringList{"Row 3"});
+    }
+    // A file whose triggers note every added row, as the program made them before: its notes are
+    // caught up and the triggers replaced, without a rebuild or a message.
+    void earlierTriggersReplaced() {
+        m_store.reset();
+        const auto triggers =
+            shell(m_dir->path(), "SELECT sql || ';' FROM sqlite_master WHERE type = 'trigger'");
+        QVERIFY2(triggers.status == 0 && triggers.out.count("CREATE TRIGGER") == 3, qPrintable(triggers.err));
+        QString earlier = triggers.out;
+        earlier.remove(
+            QRegularExpression(R"((old|new)\.rowid <= \(SELECT max\(id\) FROM ks_text_docsize\) AND )"));
+        QVERIFY(earlier != triggers.out);
+        const auto r =
+            shell(m_dir->path(),
+                  "DROP TRIGGER ks_text_added; DROP TRIGGER ks_text_changed; DROP TRIGGER "
+                  "ks_text_removed;" +
+                      earlier +
+                      "INSERT INTO Kestrum95 (\"Business or Last Name\", Notes) VALUES ('Shell', 'new');"
+                      "UPDATE Kestrum95 SET Notes = 'restored' WHERE \"First Name\" = 'Hans'");
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        reopenStore();
+        QVERIFY(m_store->searchIndexMessage().isEmpty());
+        verifyProbes("earlier triggers");
+        kstest::addContact(*m_store, {{Contact::LastName, "Later"}, {Contact::Notes, "row 12"}});
+        verifyProbes("added after");
+        m_store.reset();
+        QCOMPARE(shell(m_dir->path(), "SELECT sql || ';' FROM sqlite_master WHERE type = 'trigger'").out,
+                 triggers.out);
+    }
 };
 
 QTEST_MAIN(TestQuickFilter)
