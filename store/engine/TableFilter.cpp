@@ -170,8 +170,10 @@ std::optional<QVector<RowId>> Table::readInHalves(const QString& sql, const QVar
     RowId first = 0;
     RowId last = 0;
     {
+        // Each on its own: SQLite reads just the ends of the table only for a lone min() or max().
         FinalizingStatement st(
-            prepare(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quoteId(m_tableName))));
+            prepare(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                        .arg(quoteId(m_tableName))));
         check(sqlite3_step(st.handle), QStringLiteral("Reading"));
         first = sqlite3_column_int64(st.handle, 0);
         last = sqlite3_column_int64(st.handle, 1);
