@@ -133,8 +133,10 @@ QVector<RowId> Table::textMatchRowIds(const Filter& filter) {
         conds << QStringLiteral("ks_match(?%1, 0, %2) >= 0").arg(binds.size()).arg(columns);
     }
     // Records are read to check words: a large table is read in two halves at once (the second
-    // connection sees what ours does only when we have nothing uncommitted).
-    if (!found.checked.isEmpty() && m_txDepth == 0 && rowCount() > m_splitReadRows) {
+    // connection sees what ours does only when we have nothing uncommitted; a table we only read
+    // may sit where a second reader can't share it).
+    if (!found.checked.isEmpty() && m_txDepth == 0 && sqlite3_db_readonly(m_db, "main") == 0 &&
+        rowCount() > m_splitReadRows) {
         const QString range = QStringLiteral(" %1 BETWEEN ?%2 AND ?%3 ORDER BY %1")
                                   .arg(rowid)
                                   .arg(binds.size() + 1)
