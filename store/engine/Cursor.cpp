@@ -260,7 +260,7 @@ QVector<RowId> Cursor::buildView() const {
     const QVector<RowId> matching = m_table->textMatchRowIds(filter);
     if (!baseCurrent()) {
         if (matching.size() < SortedMatches)
-            return m_table->selectRowIds(filter, index);
+            return m_table->orderRowIds(matching, filter, index);
         readBase();
     }
     return keepRows(m_baseView, matching);

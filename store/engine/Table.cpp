@@ -433,7 +433,8 @@ std::optional<QVariant> Table::lookupValue(int field, const QVariant& value) con
     }
 }
 
-sqlite3_stmt* Table::prepareView(const QString& columns, const Filter& filter, const QString& indexName) {
+sqlite3_stmt* Table::prepareView(const QString& columns, const Filter& filter, const QString& indexName,
+                                 const QString& among) {
     QStringList conds;
     QVariantList binds;
     if (filter.hasField()) {
@@ -445,6 +446,8 @@ sqlite3_stmt* Table::prepareView(const QString& columns, const Filter& filter, c
         binds << *wanted;
     }
     textConditions(filter, int(binds.size()) + 1, conds, binds);
+    if (!among.isEmpty())
+        conds << among;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, quoteId(m_tableName));
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
@@ -456,7 +459,10 @@ sqlite3_stmt* Table::prepareView(const QString& columns, const Filter& filter, c
 }
 
 QVector<RowId> Table::selectRowIds(const Filter& filter, const QString& indexName) {
-    sqlite3_stmt* prepared = prepareView(QStringLiteral("rowid"), filter, indexName);
+    return readRowIds(prepareView(QStringLiteral("rowid"), filter, indexName));
+}
+
+QVector<RowId> Table::readRowIds(sqlite3_stmt* prepared) {
     if (!prepared)
         return {};
     FinalizingStatement st(prepared);

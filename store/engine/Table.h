@@ -98,6 +98,9 @@ public:
     // The rows whose text fields hold every word of the filter's text (its field part ignored), in
     // row id order: what a view with the text keeps of the same view without it.
     QVector<RowId> textMatchRowIds(const Filter& filter);
+    // Those of `ids` that pass the filter's field part, in the order of `indexName`: few matches
+    // ordered without looking their words up again.
+    QVector<RowId> orderRowIds(const QVector<RowId>& ids, const Filter& filter, const QString& indexName);
     // The records of the same view, whole, in the same order.
     std::unique_ptr<RecordScan> scanRecords(const Filter& filter, const QString& indexName);
     // Row ids whose fields equal the values exactly (case-sensitive), in natural order; the first
@@ -165,7 +168,11 @@ private:
     friend class TextSearchIndex;
     // A statement selecting `columns` of the view's rows in its order; null when the filter value
     // cannot match any record of its field.
-    sqlite3_stmt* prepareView(const QString& columns, const Filter& filter, const QString& indexName);
+    // `among`: one more condition on the rows.
+    sqlite3_stmt* prepareView(const QString& columns, const Filter& filter, const QString& indexName,
+                              const QString& among = QString());
+    QVector<RowId> readRowIds(sqlite3_stmt* prepared); // finalizes it; none when it is null
+    QString wordCheck(int bind) const;                 // ?bind, a word, occurs in one of the text fields
     void decodeRow(sqlite3_stmt* st, int firstColumn, QVector<QVariant>& record) const;
     std::optional<QVariant> lookupValue(int field, const QVariant& value) const;
     sqlite3_stmt* lookupStatement(const QStringList& fields, const QVariantList& values, const Filter& filter,

@@ -29,6 +29,17 @@ void Table::loadRowIds(const QVector<RowId>& ids) {
     sqlite3_finalize(st);
 }
 
+QVector<RowId> Table::orderRowIds(const QVector<RowId>& ids, const Filter& filter, const QString& indexName) {
+    QVector<RowId> out;
+    if (ids.isEmpty())
+        return out;
+    withRowIds(ids, [&] {
+        out =
+            readRowIds(prepareView(QStringLiteral("rowid"), filter.withText(QString()), indexName, InRowIds));
+    });
+    return out;
+}
+
 QString Table::columnList(const QList<int>& fields) const {
     QStringList cols;
     for (int f : fields)

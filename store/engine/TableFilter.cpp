@@ -77,12 +77,15 @@ void Table::textConditions(const Filter& filter, int firstBind, QStringList& con
         conds << QStringLiteral("0"); // no field can hold a word
         return;
     }
-    const QString columns = columnList(fields);
     int bind = firstBind;
     for (const QString& word : filter.words()) {
-        conds << QStringLiteral("ks_match(?%1, 0, %2) >= 0").arg(bind++).arg(columns);
+        conds << wordCheck(bind++);
         binds << word;
     }
+}
+
+QString Table::wordCheck(int bind) const {
+    return QStringLiteral("ks_match(?%1, 0, %2) >= 0").arg(bind).arg(columnList(textFields()));
 }
 
 namespace {
@@ -127,10 +130,9 @@ QVector<RowId> Table::textMatchRowIds(const Filter& filter) {
     } else {
         sql = QStringLiteral("SELECT rowid FROM %1").arg(quoteId(m_tableName));
     }
-    const QString columns = columnList(m_textIndex ? m_textIndex->fields() : textFields());
     for (const QString& word : found.checked) {
         binds << word;
-        conds << QStringLiteral("ks_match(?%1, 0, %2) >= 0").arg(binds.size()).arg(columns);
+        conds << wordCheck(int(binds.size()));
     }
     // Records are read to check words: a large table is read in two halves at once (the second
     // connection sees what ours does only when we have nothing uncommitted; a table we only read

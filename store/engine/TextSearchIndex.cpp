@@ -302,9 +302,8 @@ QStringList TextSearchIndex::wordsConditions(const QStringList& words, int first
     }
     // Checked in the record's own fields, which the view's rows are read for anyway: cheaper than
     // folding the whole record again.
-    const QString columns = m_table.columnList(m_fields);
     for (const QString& word : found.checked) {
-        conds << QStringLiteral("ks_match(?%1, 0, %2) >= 0").arg(bind++).arg(columns);
+        conds << m_table.wordCheck(bind++);
         binds << word;
     }
     return conds;
