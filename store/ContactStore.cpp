@@ -3,6 +3,7 @@
 #include "common/Paths.h"
 #include "common/Prompt.h"
 #include "common/TextCodec.h"
+#include "store/SearchIndexCatchUp.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
@@ -91,6 +92,7 @@ void ContactStore::openTables() {
     // Held for the program's life, so that closing both cursors (Re-Index) keeps the sort index
     // the grid uses; it goes when the program ends.
     m_table = m_contacts->table();
+    m_searchIndexCatchUp = std::make_unique<SearchIndexCatchUp>(m_table);
 }
 
 void ContactStore::restoreStoredIndexes() {

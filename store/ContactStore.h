@@ -10,6 +10,7 @@
 namespace ks {
 
 class Cursor;
+class SearchIndexCatchUp;
 class Table;
 
 // The contact data: the connection to the program directory, the two cursors on the contact table,
@@ -71,6 +72,7 @@ private:
     QString m_currentDisplayName;
     RowKey m_editedRowKey;
     QString m_searchIndexMessage;
+    std::unique_ptr<SearchIndexCatchUp> m_searchIndexCatchUp; // before the table goes
 };
 
 } // namespace ks

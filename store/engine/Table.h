@@ -80,6 +80,13 @@ public:
     // built again. A build (not the check) tells `progress` how far it has got.
     bool enableTextIndex(const IndexBuildProgress& progress = {});
     bool hasTextIndex() const { return m_textIndex != nullptr; }
+    // Rows appended in bulk (past a few thousand at a commit) wait outside the text search index,
+    // and searches read them, until this folds them in, `most` at a time in a transaction of its
+    // own. True while some still wait; nothing is done inside an open transaction.
+    bool foldWaitingIntoTextIndex(int most);
+    // Appended rows past this many wait (tests lower it).
+    void setTextIndexWaitingLimit(qint64 rows);
+    bool inTransaction() const { return m_txDepth > 0; }
     // Tables past this many rows read the records for words in two halves at once, each on a
     // connection of its own (tests lower it).
     void setSplitReadRows(qint64 rows) { m_splitReadRows = rows; }
@@ -193,6 +200,9 @@ private:
     // The conditions of a filter's text part (TableFilter.cpp), one per word, their values bound
     // from ?firstBind on.
     void textConditions(const Filter& filter, int firstBind, QStringList& conds, QVariantList& binds);
+    // Rows holding the words, in row id order: those the index gives for `query` (every row when
+    // it is empty) that hold the `checked` words, only among rows passing `among` (on rowid).
+    QVector<RowId> matchingRowIds(const QString& query, const QStringList& checked, const QString& among);
     std::optional<QVector<RowId>> readInHalves(const QString& sql, const QVariantList& binds);
     QList<int> textFields() const; // the string and memo fields
     void loadTextIndex();          // the index the file holds, when it is whole and current
@@ -294,6 +304,7 @@ private:
     std::unique_ptr<TextSearchIndex> m_textIndex;
     bool m_textIndexWanted = false;
     bool m_textStale = false;      // rows may have been written since the index caught up
+    std::optional<qint64> m_textWaitingLimit; // the index's own when none
     QHash<int, qint64> m_autoNext; // next auto-increment number per field
     quint64 m_generation = 0;
     qint64 m_rowCount = -1; // counted at m_rowCountGeneration and the file's data version

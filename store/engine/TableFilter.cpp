@@ -28,6 +28,8 @@ void Table::loadTextIndex() {
     if (!m_db || sqlite3_db_readonly(m_db, "main") != 0 || !TextSearchIndex::wholeIn(*this))
         return;
     auto index = std::make_unique<TextSearchIndex>(*this, textFields());
+    if (m_textWaitingLimit)
+        index->setWaitingLimit(*m_textWaitingLimit);
     if (!index->isCurrent())
         return; // built over other fields, or its triggers lost: only enableTextIndex mends it
     m_textIndex = std::move(index);
@@ -39,12 +41,29 @@ bool Table::enableTextIndex(const IndexBuildProgress& progress) {
     closeScans();
     m_textIndex.reset(); // not used while it is checked
     auto index = std::make_unique<TextSearchIndex>(*this, textFields());
+    if (m_textWaitingLimit)
+        index->setWaitingLimit(*m_textWaitingLimit);
     index->setBuildProgress(progress);
     const bool damaged = index->open();
     index->setBuildProgress({}); // later catch-ups build without a listener that may be gone
     m_textIndex = std::move(index);
     m_textStale = false;
     return damaged;
+}
+
+bool Table::foldWaitingIntoTextIndex(int most) {
+    if (!m_textIndex || m_txDepth > 0)
+        return m_textIndex && m_textIndex->waiting().has_value();
+    bool more = false;
+    // Not a change of the contacts: views and counts read before stay good.
+    inTransaction([&] { more = m_textIndex->foldInWaiting(most); });
+    return more;
+}
+
+void Table::setTextIndexWaitingLimit(qint64 rows) {
+    m_textWaitingLimit = rows;
+    if (m_textIndex)
+        m_textIndex->setWaitingLimit(rows);
 }
 
 // Inside the transaction about to commit, or an open one.
@@ -109,35 +128,49 @@ int collectRowIds(sqlite3* db, const QString& sql, const QVariantList& binds, QV
 // Rows in row id order: the index gives its rows so, and a walk of the table reads the records in
 // the order they lie in the file. Words the index settles alone need no record read at all.
 QVector<RowId> Table::textMatchRowIds(const Filter& filter) {
-    const TextSearchIndex::Lookup found =
-        m_textIndex ? m_textIndex->lookup(filter.words()) : TextSearchIndex::Lookup{{}, filter.words()};
-    if (m_textIndex)
-        refreshTextIndex();
-    else if (textFields().isEmpty())
-        return {}; // no field can hold a word
+    if (!m_textIndex)
+        return textFields().isEmpty() ? QVector<RowId>{} // no field can hold a word
+                                      : matchingRowIds(QString(), filter.words(), QString());
+    refreshTextIndex();
+    const TextSearchIndex::Lookup found = m_textIndex->lookup(filter.words());
+    const std::optional<TextSearchIndex::Waiting> waiting =
+        found.query.isEmpty() ? std::nullopt : m_textIndex->waiting();
+    if (!waiting)
+        return matchingRowIds(found.query, found.checked, QString());
+    // Rows not in the index yet are read, every word checked; they lie above those it holds.
+    const QStringList all = found.checked + found.exact;
+    if (!waiting->above)
+        return matchingRowIds(QString(), all, QString()); // the index holds none yet
+    return matchingRowIds(found.query, found.checked, QString()) +
+           matchingRowIds(QString(), all, waiting->condition(QStringLiteral("rowid")));
+}
+
+QVector<RowId> Table::matchingRowIds(const QString& query, const QStringList& checked, const QString& among) {
     QVariantList binds;
     QStringList conds;
     QString sql;
     QString rowid = QStringLiteral("rowid");
-    if (!found.query.isEmpty()) {
+    if (!query.isEmpty()) {
         const QString index = TextSearchIndex::tableName();
         rowid = QStringLiteral("f.rowid");
         sql = QStringLiteral("SELECT f.rowid FROM %1 AS f").arg(index);
-        if (!found.checked.isEmpty())
+        if (!checked.isEmpty())
             sql += QStringLiteral(" CROSS JOIN %1 ON %1.rowid = f.rowid").arg(quoteId(m_tableName));
-        binds << found.query;
+        binds << query;
         conds << QStringLiteral("f.%1 MATCH ?1").arg(index);
     } else {
         sql = QStringLiteral("SELECT rowid FROM %1").arg(quoteId(m_tableName));
+        if (!among.isEmpty())
+            conds << among;
     }
-    for (const QString& word : found.checked) {
+    for (const QString& word : checked) {
         binds << word;
         conds << wordCheck(int(binds.size()));
     }
     // Records are read to check words: a large table is read in two halves at once (the second
     // connection sees what ours does only when we have nothing uncommitted; a table we only read
     // may sit where a second reader can't share it).
-    if (!found.checked.isEmpty() && m_txDepth == 0 && sqlite3_db_readonly(m_db, "main") == 0 &&
+    if (!checked.isEmpty() && among.isEmpty() && m_txDepth == 0 && sqlite3_db_readonly(m_db, "main") == 0 &&
         rowCount() > m_splitReadRows) {
         const QString range = QStringLiteral(" %1 BETWEEN ?%2 AND ?%3 ORDER BY %1")
                                   .arg(rowid)

@@ -68,7 +68,7 @@ bool TextSearchIndex::wholeIn(Table& table) {
     return sqlite3_column_int(st.handle, 0) == names.size();
 }
 
-qint64 TextSearchIndex::count(const QString& sql) {
+qint64 TextSearchIndex::count(const QString& sql) const {
     FinalizingStatement st(m_table.prepare(sql));
     m_table.check(sqlite3_step(st.handle), QStringLiteral("Checking the search index"));
     return sqlite3_column_int64(st.handle, 0);
@@ -147,8 +147,13 @@ bool TextSearchIndex::open() {
             catchUp();
             if (earlier)
                 replaceTriggers();
+            // Rows that wait above the highest one held are not missing.
+            const std::optional<qint64> held = highestHeld();
             damaged = count(QStringLiteral("SELECT count(*) FROM ks_text_docsize")) !=
-                      count(QStringLiteral("SELECT count(*) FROM %1").arg(quoteId(m_table.m_tableName)));
+                      (held ? count(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= %2")
+                                        .arg(quoteId(m_table.m_tableName))
+                                        .arg(*held))
+                            : 0);
         }
         if (damaged)
             rebuild();
@@ -226,14 +231,19 @@ void TextSearchIndex::rebuild() {
     build();
 }
 
+// Appended rows past the waiting limit stay out: folding them costs about as much as the import
+// that wrote them, so they are taken in a step at a time later, and read by searches meanwhile.
 void TextSearchIndex::catchUp() {
     const QString table = quoteId(m_table.m_tableName);
     // Read before anything is taken out: every row above it is appended since and not noted.
-    const std::optional<qint64> held = highestHeld();
-    const QString appended =
-        held ? QStringLiteral("rowid > %1").arg(*held) : QStringLiteral("1"); // an empty index: every row
-    if (count(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1) OR EXISTS (SELECT 1 FROM %2 WHERE %3)")
-                  .arg(DirtyTable, table, appended)) == 0)
+    const QString appended = appendedCondition(highestHeld());
+    const bool noted = count(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(DirtyTable)) != 0;
+    const qint64 appendedRows =
+        count(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3)")
+                  .arg(table, appended)
+                  .arg(m_waitingLimit + 1));
+    const bool foldAppended = appendedRows > 0 && appendedRows <= m_waitingLimit;
+    if (!noted && !foldAppended)
         return;
     const qint64 replaced = count(QStringLiteral("SELECT count(*) FROM %1 WHERE indexed").arg(DirtyTable));
     if (replaced > FewReplaced &&
@@ -254,13 +264,42 @@ void TextSearchIndex::catchUp() {
     const QString insert =
         QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3 WHERE ")
             .arg(IndexTable, m_table.columnList(m_fields), table);
-    m_table.exec(insert + QStringLiteral("rowid IN (SELECT id FROM %1)").arg(DirtyTable));
-    m_table.exec(insert +
-                 QStringLiteral("%1 AND rowid NOT IN (SELECT id FROM %2)").arg(appended, DirtyTable));
-    m_table.exec(QStringLiteral("DELETE FROM %1").arg(DirtyTable));
+    if (noted)
+        m_table.exec(insert + QStringLiteral("rowid IN (SELECT id FROM %1)").arg(DirtyTable));
+    if (foldAppended)
+        m_table.exec(insert +
+                     QStringLiteral("%1 AND rowid NOT IN (SELECT id FROM %2)").arg(appended, DirtyTable));
+    if (noted)
+        m_table.exec(QStringLiteral("DELETE FROM %1").arg(DirtyTable));
 }
 
-std::optional<qint64> TextSearchIndex::highestHeld() {
+bool TextSearchIndex::foldInWaiting(int most) {
+    catchUp(); // the noted rows first: none of them is above the highest row held
+    const QString table = quoteId(m_table.m_tableName);
+    m_table.exec(QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3 WHERE %4 "
+                                "ORDER BY rowid LIMIT %5")
+                     .arg(IndexTable, m_table.columnList(m_fields), table, appendedCondition(highestHeld()))
+                     .arg(most));
+    return waiting().has_value();
+}
+
+std::optional<TextSearchIndex::Waiting> TextSearchIndex::waiting() const {
+    const std::optional<qint64> held = highestHeld();
+    if (count(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2)")
+                  .arg(quoteId(m_table.m_tableName), appendedCondition(held))) == 0)
+        return std::nullopt;
+    return Waiting{held};
+}
+
+QString TextSearchIndex::Waiting::condition(const QString& rowid) const {
+    return above ? QStringLiteral("%1 > %2").arg(rowid).arg(*above) : QStringLiteral("1");
+}
+
+QString TextSearchIndex::appendedCondition(const std::optional<qint64>& held) const {
+    return Waiting{held}.condition(QStringLiteral("rowid"));
+}
+
+std::optional<qint64> TextSearchIndex::highestHeld() const {
     FinalizingStatement st(m_table.prepare(QStringLiteral("SELECT ") + HighestHeld));
     m_table.check(sqlite3_step(st.handle), QStringLiteral("Checking the search index"));
     if (sqlite3_column_type(st.handle, 0) == SQLITE_NULL)
@@ -283,6 +322,8 @@ TextSearchIndex::Lookup TextSearchIndex::lookup(const QStringList& words) const 
             grams << coveringTrigrams(folded);
         if (folded.size() != Gram) // a trigram alone is found exactly; the rest are checked
             out.checked << word;
+        else
+            out.exact << word;
     }
     grams.removeDuplicates();
     out.query = grams.join(QLatin1Char(' '));
@@ -292,17 +333,20 @@ TextSearchIndex::Lookup TextSearchIndex::lookup(const QStringList& words) const 
 QStringList TextSearchIndex::wordsConditions(const QStringList& words, int firstBind,
                                              QVariantList& binds) const {
     const Lookup found = lookup(words);
+    const std::optional<Waiting> waits = waiting();
     QStringList conds;
     int bind = firstBind;
-    if (!found.query.isEmpty()) {
-        conds << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2)")
-                     .arg(IndexTable)
-                     .arg(bind++);
+    if (!found.query.isEmpty() && !(waits && !waits->above)) {
+        QString cond =
+            QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2)").arg(IndexTable).arg(bind++);
+        if (waits)
+            cond = QStringLiteral("(%1 OR %2)").arg(cond, waits->condition(QStringLiteral("rowid")));
+        conds << cond;
         binds << found.query;
     }
     // Checked in the record's own fields, which the view's rows are read for anyway: cheaper than
     // folding the whole record again.
-    for (const QString& word : found.checked) {
+    for (const QString& word : waits ? found.checked + found.exact : found.checked) {
         conds << m_table.wordCheck(bind++);
         binds << word;
     }
@@ -315,8 +359,13 @@ std::optional<QString> TextSearchIndex::candidatesCondition(const QString& text,
     // The separator would match across fields.
     if (folded.size() < Gram || folded.find(U'\x1f') != std::u32string::npos)
         return std::nullopt;
+    const std::optional<Waiting> waits = waiting();
+    if (waits && !waits->above)
+        return std::nullopt; // it holds no row yet
     binds << coveringTrigrams(folded).join(QLatin1Char(' '));
-    return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2)").arg(IndexTable).arg(bind);
+    const QString cond =
+        QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2)").arg(IndexTable).arg(bind);
+    return waits ? QStringLiteral("(%1 OR %2)").arg(cond, waits->condition(QStringLiteral("rowid"))) : cond;
 }
 
 } // namespace ks

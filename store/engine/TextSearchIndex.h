@@ -19,7 +19,8 @@ class Table;
 // write the table; the program folds the noted and added rows into the index before each of its
 // commits (and at open, for what other tools wrote). Without positions (detail=none) and without a copy of
 // the text the index is small; a word longer than three letters is looked up by its trigrams and
-// checked in the record's fields.
+// checked in the record's fields. Many rows appended at once (an import) wait outside the index
+// until foldInWaiting takes them in, a step at a time; searches read them meanwhile.
 class TextSearchIndex {
 public:
     TextSearchIndex(Table& table, const QList<int>& fields);
@@ -31,19 +32,33 @@ public:
     // Creates the index, or checks it and brings it up to date; one that is damaged (parts
     // missing, rows missing) or built over other fields is built again. True when it was damaged.
     bool open();
-    // Folds the noted rows into the index (or builds it again when they are a large part of it).
+    // Folds the noted rows into the index (or builds it again when they are a large part of it),
+    // and the rows appended above the highest one it holds when they are few; more wait.
     void catchUp();
+    // Folds up to `most` of the waiting rows into the index, in row order, in the open transaction.
+    // True while some still wait.
+    bool foldInWaiting(int most);
+    // Appended rows past this many wait at a catch-up (tests lower it).
+    void setWaitingLimit(qint64 rows) { m_waitingLimit = rows; }
+    // The rows appended above the highest row the index holds and not in it yet (every row when it
+    // holds none): searches read them.
+    struct Waiting {
+        std::optional<qint64> above; // none: the index holds no row
+        QString condition(const QString& rowid) const;
+    };
+    std::optional<Waiting> waiting() const;
     void rebuild();
     // Told how far each build (first or again) has got; not the check or a small catch-up.
     void setBuildProgress(IndexBuildProgress progress) { m_buildProgress = std::move(progress); }
 
     const QList<int>& fields() const { return m_fields; }
     // How the index looks words up: an FTS5 query of trigrams that every holding row has (empty
-    // when no word has three letters), and the words it can't settle alone, to be checked in the
-    // rows it gives.
+    // when no word has three letters), the words it can't settle alone, to be checked in the rows
+    // it gives, and those it settles (the waiting rows check them too).
     struct Lookup {
         QString query;
         QStringList checked;
+        QStringList exact;
     };
     Lookup lookup(const QStringList& words) const;
     static QString tableName();
@@ -62,12 +77,14 @@ private:
     void create();
     void dropAll();
     void build();
-    qint64 count(const QString& sql);
-    std::optional<qint64> highestHeld();
+    qint64 count(const QString& sql) const;
+    std::optional<qint64> highestHeld() const;
+    QString appendedCondition(const std::optional<qint64>& held) const;
 
     Table& m_table;
     QList<int> m_fields;
     IndexBuildProgress m_buildProgress;
+    qint64 m_waitingLimit = 4096; // about 50 ms of folding
 };
 
 } // namespace ks

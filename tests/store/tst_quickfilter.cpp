@@ -105,6 +105,12 @@ class TestQuickFilter : public QObject {
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step), probe)));
         QVERIFY2(indexIntact(m_dir->path()), step);
     }
+    // Rows of the contact table the index doesn't hold, as the sqlite3 shell counts them.
+    int rowsWaiting() {
+        const auto r = shell(m_dir->path(), "SELECT (SELECT count(*) FROM Kestrum95) - (SELECT count(*) FROM "
+                                            "ks_text_docsize)");
+        return r.status == 0 ? r.out.trimmed().toInt() : -1;
+    }
     void reopenStore() {
         m_store.reset();
         m_store = std::make_unique<ContactStore>(m_dir->path());
@@ -210,8 +216,9 @@ private slots:
     }
     void searchTextSameWithAndWithoutIndex() {
         QFETCH(QString, text);
-        kstest::addContact(*m_store, {{Contact::LastName, "Cafe\u0301"}, {Contact::User3, "zoe ann"}});
         auto indexed = m_store->contacts()->table();
+        indexed->setTextIndexWaitingLimit(0); // the row added waits outside the index at first
+        kstest::addContact(*m_store, {{Contact::LastName, "Cafe\u0301"}, {Contact::User3, "zoe ann"}});
         QTemporaryDir plainDir;
         indexed->copyTo(QDir(plainDir.path()).filePath(Contact::TableFile));
         const auto r =
@@ -232,16 +239,54 @@ private slots:
             return out;
         };
         const QStringList expected = flat(plain->searchText(fields, text, false, Contact::UniqueIndex));
-        QCOMPARE(flat(indexed->searchText(fields, text, false, Contact::UniqueIndex)), expected);
-        QCOMPARE(flat(indexed->searchText(fields.mid(1, 4), text, false, Contact::UniqueIndex)),
-                 flat(plain->searchText(fields.mid(1, 4), text, false, Contact::UniqueIndex)));
+        const QStringList expectedInSome =
+            flat(plain->searchText(fields.mid(1, 4), text, false, Contact::UniqueIndex));
+        for (const bool waiting : {true, false}) {
+            QCOMPARE(rowsWaiting(), waiting ? 1 : 0);
+            QCOMPARE(flat(indexed->searchText(fields, text, false, Contact::UniqueIndex)), expected);
+            QCOMPARE(flat(indexed->searchText(fields.mid(1, 4), text, false, Contact::UniqueIndex)),
+                     expectedInSome);
+            QVERIFY(!indexed->foldWaitingIntoTextIndex(10));
+        }
     }
 
-    // Every write the program makes reaches the index before anything reads it.
+    // Rows that wait are folded in while the program is idle, and a start with rows waiting (an
+    // import that ended the run) neither rebuilds nor calls the index damaged.
+    void waitingRowsFoldedInWhileIdle() {
+        auto table = m_store->contacts()->table();
+        table->setTextIndexWaitingLimit(0);
+        table->beginTransaction();
+        QVector<QVariant> rec = table->blankRecord();
+        for (int i = 0; i < 10; ++i) {
+            rec[0] = QStringLiteral("Row %1").arg(i);
+            table->insertRecord(rec);
+        }
+        table->commit();
+        QCOMPARE(rowsWaiting(), 10);
+        verifyProbes("waiting");
+        reopenStore();
+        QVERIFY(m_store->searchIndexMessage().isEmpty());
+        QCOMPARE(rowsWaiting(), 0); // few enough to be folded in at the start
+        m_store->contacts()->table()->setTextIndexWaitingLimit(0);
+        kstest::addContact(*m_store, {{Contact::LastName, "Newman"}, {Contact::Notes, "new row"}});
+        QCOMPARE(rowsWaiting(), 1);
+        QTRY_COMPARE(rowsWaiting(), 0);
+        verifyProbes("folded in");
+    }
+
+    // Every write the program makes reaches the index before anything reads it, or waits outside it
+    // (rows appended in bulk) and is read by searches until it is folded in.
+    void indexKeptInStep_data() {
+        QTest::addColumn<qint64>("waitingLimit");
+        QTest::newRow("in step") << qint64(4096);
+        QTest::newRow("appended rows waiting") << qint64(0);
+    }
     void indexKeptInStep() {
+        QFETCH(qint64, waitingLimit);
         verifyProbes("start");
         Cursor& c = *m_store->contacts();
         auto table = c.table();
+        table->setTextIndexWaitingLimit(waitingLimit);
         const QString copy = m_dir->filePath("copy.ADT");
         table->copyTo(copy);
         kstest::addContact(*m_store, {{Contact::LastName, "Newman"}, {Contact::Notes, "new row"}});
@@ -268,6 +313,9 @@ private slots:
         verifyProbes("import");
         table->setFieldForAll(Contact::City, "Everywhere");
         verifyProbes("change to every row");
+        while (table->foldWaitingIntoTextIndex(1000))
+            verifyProbes("a step folded in");
+        QCOMPARE(rowsWaiting(), 0);
         table->pack();
         verifyProbes("pack");
         table->replaceFrom(copy);
