@@ -17,6 +17,7 @@
 #include "import/engine/TextFileReader.h"
 #include "import/engine/XmlPacketReader.h"
 #include "store/ContactSchema.h"
+#include "store/SearchIndexCatchUp.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Table.h"
@@ -308,8 +309,15 @@ int main(int argc, char** argv) {
             1, [&] { runSqlite(peerDb, peerImport); },
             [&] { runSqlite(peerDb, dropPeerTextIndex + peerTableSql() + peerTextIndexSql()); });
         runSqlite(peerDb, dropPeerTextIndex); // its rows stay for the figures below
+        // Rows appended in bulk wait outside the index: the program folds them in while idle.
+        const auto table = indexed.table->table();
+        const double foldIn = medianSeconds(1, [&] {
+            while (table->foldWaitingIntoTextIndex(SearchIndexCatchUp::StepRows)) {
+            }
+        });
         report(QStringLiteral("import_append_with_search_index"), withIndex, QStringLiteral("s"));
         report(QStringLiteral("import_search_index_cost"), withIndex - ours, QStringLiteral("s"));
+        report(QStringLiteral("import_search_index_folded_in_later"), foldIn, QStringLiteral("s"));
         reportRatio(QStringLiteral("import_append_with_search_index_vs_sqlite"), withIndex, peer);
         report(QStringLiteral("import_append_sqlite_with_fts5"), peerFts, QStringLiteral("s"));
         report(QStringLiteral("import_sqlite_fts5_cost"), peerFts - peer, QStringLiteral("s"));

@@ -1,9 +1,10 @@
 // Quick-filter figures on generated contacts: building the text search index beside the sqlite3
 // shell building the same FTS5 table, its size on disk, keystrokes through the cursor in the
-// grid's order, and an import with and without the index.
+// grid's order, and an import with and without the index (and the rows it leaves waiting).
 #include "bench/BenchUtil.h"
 #include "bench/ContactGenerator.h"
 #include "store/ContactSchema.h"
+#include "store/SearchIndexCatchUp.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Cursor.h"
 #include "store/engine/Filter.h"
@@ -201,6 +202,26 @@ void measureImport(const QString& file, int n, int runs) {
            QStringLiteral("s"));
     reportRatio(QStringLiteral("quick_filter_import_with_vs_without_index"), importIndexed.wall,
                 importPlain.wall);
+    // The rows that import left waiting outside the index: keystrokes read them meanwhile, then
+    // they are folded in, a step at a time, as the program does while idle.
+    {
+        Connection ic(importDir.path());
+        Cursor ik(ic, Contact::TableFile);
+        ik.open();
+        ik.setFiltered(true);
+        reportPrecise("quick_filter_keystroke_rows_waiting",
+                      medianSeconds(5, [&] { keystroke(ik, QStringLiteral("quetzalcoatl")); }));
+        reportPrecise("quick_filter_common_word_rows_waiting",
+                      medianSeconds(3, [&] { keystroke(ik, QStringLiteral("555-1")); }));
+        const auto table = ik.table();
+        int steps = 0;
+        const double foldIn = medianSeconds(1, [&] {
+            while (table->foldWaitingIntoTextIndex(SearchIndexCatchUp::StepRows))
+                ++steps;
+        });
+        report(QStringLiteral("quick_filter_import_folded_in_later"), foldIn, QStringLiteral("s"));
+        std::printf("quick_filter_import_fold_in_steps: %d\n", steps + 1);
+    }
     report(QStringLiteral("quick_filter_import_without_index_cpu"), importPlain.cpu, QStringLiteral("s"));
     report(QStringLiteral("quick_filter_import_with_index_cpu"), importIndexed.cpu, QStringLiteral("s"));
     reportRatio(QStringLiteral("quick_filter_import_with_vs_without_index_cpu"), importIndexed.cpu,

@@ -76,15 +76,17 @@ qint64 TextSearchIndex::count(const QString& sql) const {
 
 // A row's first change since the index caught up notes what the index holds of it: the old values
 // of a row it holds (to take out), or only the row id of one it does not hold yet. Rows above the
-// highest one the index holds are not noted at all: the catch-up reads them by their row ids, so
-// an import's appends cost the triggers a lookup and no write.
+// highest one the index holds are not noted at all: the catch-up reads them by their row ids. The
+// added rows' trigger tests that before its statement runs, so an import's appends cost it one
+// lookup each.
 QString TextSearchIndex::triggerSql(const QString& name, TriggerForm form) const {
     const QString table = quoteId(m_table.m_tableName);
-    // The earlier form noted every added row.
     const auto held = [&](const char* row) {
-        return form == TriggerForm::Earlier
-                   ? QString()
-                   : QStringLiteral("%1.rowid <= %2 AND ").arg(QLatin1String(row), HighestHeld);
+        return QStringLiteral("%1.rowid <= %2").arg(QLatin1String(row), HighestHeld);
+    };
+    // The earliest form noted every added row.
+    const auto heldAnd = [&](const char* row) {
+        return form == TriggerForm::NotingEveryAdded ? QString() : held(row) + QStringLiteral(" AND ");
     };
     QStringList old;
     for (int f : m_fields)
@@ -95,16 +97,21 @@ QString TextSearchIndex::triggerSql(const QString& name, TriggerForm form) const
         QStringLiteral(
             "INSERT INTO %1 SELECT old.rowid, 1, %2 WHERE %3NOT EXISTS (SELECT 1 FROM %1 WHERE id = "
             "old.rowid);")
-            .arg(DirtyTable, old.join(QStringLiteral(", ")), held("old"));
-    const QString noteNew =
-        QStringLiteral("INSERT INTO %1(id, indexed) SELECT new.rowid, 0 WHERE %2NOT EXISTS "
-                       "(SELECT 1 FROM %1 WHERE id = new.rowid);")
-            .arg(DirtyTable, held("new"));
+            .arg(DirtyTable, old.join(QStringLiteral(", ")), heldAnd("old"));
+    const auto noteNew = [&](const QString& condition) {
+        return QStringLiteral("INSERT INTO %1(id, indexed) SELECT new.rowid, 0 WHERE %2NOT EXISTS "
+                              "(SELECT 1 FROM %1 WHERE id = new.rowid);")
+            .arg(DirtyTable, condition);
+    };
     if (name == Triggers.at(0))
-        return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(name, table, noteNew);
+        return form == TriggerForm::Current
+                   ? QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN %4 END")
+                         .arg(name, table, held("new"), noteNew(QString()))
+                   : QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+                         .arg(name, table, noteNew(heldAnd("new")));
     if (name == Triggers.at(1))
         return QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
-            .arg(name, m_table.columnList(m_fields), table, noteOld, noteNew);
+            .arg(name, m_table.columnList(m_fields), table, noteOld, noteNew(heldAnd("new")));
     return QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(name, table, noteOld);
 }
 
@@ -140,7 +147,9 @@ bool TextSearchIndex::open() {
     }
     bool damaged = !wholeIn(m_table) || !triggersCurrent();
     // The earlier triggers' notes are caught up like the current ones': only the triggers change.
-    const bool earlier = damaged && wholeIn(m_table) && triggersCurrent(TriggerForm::Earlier);
+    const bool earlier = damaged && wholeIn(m_table) &&
+                         (triggersCurrent(TriggerForm::TestInStatement) ||
+                          triggersCurrent(TriggerForm::NotingEveryAdded));
     damaged = damaged && !earlier;
     m_table.inTransaction([&] {
         if (!damaged) {

@@ -70,7 +70,8 @@ public:
     std::optional<QString> candidatesCondition(const QString& text, int bind, QVariantList& binds) const;
 
 private:
-    enum class TriggerForm { Current, Earlier };
+    // The triggers' earlier forms are replaced at open, their notes caught up like the current ones'.
+    enum class TriggerForm { Current, TestInStatement, NotingEveryAdded };
     QString triggerSql(const QString& name, TriggerForm form = TriggerForm::Current) const;
     bool triggersCurrent(TriggerForm form = TriggerForm::Current);
     void replaceTriggers();

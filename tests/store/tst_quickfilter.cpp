@@ -431,17 +431,28 @@ private slots:
         QCOMPARE(matching(Filter::containing("row 12")), QStringList{});
         QCOMPARE(matching(Filter::containing("bulk")), QStringList{"Row 3"});
     }
-    // A file whose triggers note every added row, as the program made them before: its notes are
-    // caught up and the triggers replaced, without a rebuild or a message.
+    // A file whose triggers the program made in an earlier form (the added rows' test inside the
+    // trigger's statement; before that, every added row noted): its notes are caught up and the
+    // triggers replaced, without a rebuild or a message.
+    void earlierTriggersReplaced_data() {
+        QTest::addColumn<bool>("notingEveryAdded");
+        QTest::newRow("test in the statement") << false;
+        QTest::newRow("every added row noted") << true;
+    }
     void earlierTriggersReplaced() {
+        QFETCH(bool, notingEveryAdded);
         m_store.reset();
         const auto triggers =
             shell(m_dir->path(), "SELECT sql || ';' FROM sqlite_master WHERE type = 'trigger'");
         QVERIFY2(triggers.status == 0 && triggers.out.count("CREATE TRIGGER") == 3, qPrintable(triggers.err));
+        const QString held = R"((new\.rowid <= \(SELECT max\(id\) FROM ks_text_docsize\)))";
         QString earlier = triggers.out;
-        earlier.remove(
-            QRegularExpression(R"((old|new)\.rowid <= \(SELECT max\(id\) FROM ks_text_docsize\) AND )"));
+        earlier.replace(QRegularExpression(" WHEN " + held + R"( BEGIN (.*) WHERE NOT EXISTS)"),
+                        " BEGIN \\2 WHERE \\1 AND NOT EXISTS");
         QVERIFY(earlier != triggers.out);
+        if (notingEveryAdded)
+            earlier.remove(
+                QRegularExpression(R"((old|new)\.rowid <= \(SELECT max\(id\) FROM ks_text_docsize\) AND )"));
         const auto r =
             shell(m_dir->path(),
                   "DROP TRIGGER ks_text_added; DROP TRIGGER ks_text_changed; DROP TRIGGER "
