@@ -27,6 +27,7 @@ Table::~Table() {
     if (m_db) {
         if (m_txDepth > 0) {
             try {
+                restoreAddedTrigger();
                 catchUpTextIndex();
                 rebuildDeferredIndexes();
                 dropLookupIndexes();
@@ -648,6 +649,7 @@ void Table::commit() {
     if (--m_txDepth == 0) {
         try {
             // Without its indexes the batch must not land: it goes, and the table stays as it was.
+            restoreAddedTrigger();
             catchUpTextIndex();
             rebuildDeferredIndexes();
             dropLookupIndexes();
@@ -656,6 +658,7 @@ void Table::commit() {
             // A commit that failed (full disk, lock) may leave the transaction open: it is dropped,
             // so the connection is clean and the caller learns that the batch was lost.
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_addedTriggerAside = false;
             m_deferredIndexes.clear();
             m_lookupIndexes.clear();
             m_savedGeneration = m_generation;
@@ -670,6 +673,7 @@ void Table::rollback() {
         return;
     if (--m_txDepth == 0) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_addedTriggerAside = false;
         m_deferredIndexes.clear(); // the rollback brought them back
         m_lookupIndexes.clear();   // and took these away
         ++m_generation;            // what was read inside the transaction may be gone
@@ -689,11 +693,13 @@ QVariant Table::fromStored(int field, const QVariant& stored) const {
 // rolled back and opened again (the caller's batch goes on), and the error goes to the writer.
 void Table::commitBatch() {
     try {
+        restoreAddedTrigger();
         catchUpTextIndex();
         exec("COMMIT");
         m_savedGeneration = m_generation;
     } catch (const EngineError&) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_addedTriggerAside = false;
         m_savedGeneration = m_generation;
         sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
         m_writesInTx = 0;

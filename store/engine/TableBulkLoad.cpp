@@ -5,6 +5,7 @@
 // are back: whatever happens, the file never holds the table without them.
 #include "store/engine/SqlText.h"
 #include "store/engine/Table.h"
+#include "store/engine/TextSearchIndex.h"
 
 #include <sqlite3.h>
 
@@ -27,8 +28,23 @@ void Table::noteAppend() {
     if (n < FirstCheck || (n & (n - 1)) != 0)
         return; // looked at when the count reaches 1024, 2048, 4096, ...
     // Worth it once the batch is a good part of what the indexes will hold at the end.
-    if (qint64(n) * 4 >= rowCount() - n)
-        deferIndexes();
+    if (qint64(n) * 4 < rowCount() - n)
+        return;
+    deferIndexes();
+    // The text index's trigger costs each append a test that can't note it: the rows appended
+    // here get new row ids.
+    if (m_textIndex && !m_addedTriggerAside) {
+        closeScans();
+        m_textIndex->setAddedTriggerAside();
+        m_addedTriggerAside = true;
+    }
+}
+
+void Table::restoreAddedTrigger() {
+    if (!m_addedTriggerAside)
+        return;
+    m_addedTriggerAside = false;
+    m_textIndex->restoreAddedTrigger();
 }
 
 // Updates in one transaction that change indexed fields of many rows (a restore after a change to
@@ -87,6 +103,7 @@ void Table::deferIndexes() {
 }
 
 void Table::restoreIndexes() {
+    restoreAddedTrigger();
     if (m_deferredIndexes.isEmpty())
         return;
     const QStringList creates = m_deferredIndexes;

@@ -197,6 +197,14 @@ void TextSearchIndex::replaceTriggers() {
     }
 }
 
+void TextSearchIndex::setAddedTriggerAside() {
+    m_table.exec(QStringLiteral("DROP TRIGGER %1").arg(Triggers.at(0)));
+}
+
+void TextSearchIndex::restoreAddedTrigger() {
+    m_table.exec(triggerSql(Triggers.at(0)));
+}
+
 // Every part goes, even when the virtual table can no longer be opened (a shadow table deleted):
 // then its entry is taken out of the schema by hand and the shadow tables dropped one by one.
 void TextSearchIndex::dropAll() {

@@ -48,6 +48,11 @@ public:
     };
     std::optional<Waiting> waiting() const;
     void rebuild();
+    // The added rows' trigger goes for the rest of a transaction that only appends with new row
+    // ids (those never need a note: the catch-up reads every row above the highest one held, and
+    // a row id given again is noted by the removal that freed it), and comes back before it commits.
+    void setAddedTriggerAside();
+    void restoreAddedTrigger();
     // Told how far each build (first or again) has got; not the check or a small catch-up.
     void setBuildProgress(IndexBuildProgress progress) { m_buildProgress = std::move(progress); }
 

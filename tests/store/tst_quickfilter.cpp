@@ -301,8 +301,11 @@ private slots:
         verifyProbes("remove");
         table->setFieldForRows(Contact::Notes, "bulk", {c.currentRowId()});
         verifyProbes("bulk update");
-        // An import-sized append in one transaction, then a change to every row (built again).
+        // An import-sized append in one transaction (its first row taking the row id of the highest
+        // row, removed in it first), then a change to every row (built again).
         table->beginTransaction();
+        QVERIFY(kstest::gotoName(*m_store, "Newman"));
+        table->deleteRows({c.currentRowId()});
         QVector<QVariant> rec = table->blankRecord();
         for (int i = 0; i < 3000; ++i) {
             rec[0] = QStringLiteral("Row %1").arg(i);
@@ -311,6 +314,8 @@ private slots:
         }
         table->commit();
         verifyProbes("import");
+        QCOMPARE(shell(m_dir->path(), "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").out.trimmed(),
+                 "3");
         table->setFieldForAll(Contact::City, "Everywhere");
         verifyProbes("change to every row");
         while (table->foldWaitingIntoTextIndex(1000))
