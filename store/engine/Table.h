@@ -201,9 +201,12 @@ private:
     // from ?firstBind on.
     void textConditions(const Filter& filter, int firstBind, QStringList& conds, QVariantList& binds);
     // Rows holding the words, in row id order: those the index gives for `query` (every row when
-    // it is empty) that hold the `checked` words, only among rows passing `among` (on rowid).
-    QVector<RowId> matchingRowIds(const QString& query, const QStringList& checked, const QString& among);
-    std::optional<QVector<RowId>> readInHalves(const QString& sql, const QVariantList& binds);
+    // it is empty) that hold the `checked` words, only above a row id when given.
+    QVector<RowId> matchingRowIds(const QString& query, const QStringList& checked,
+                                  std::optional<RowId> above = std::nullopt);
+    // `sql` binds a range of row ids after `binds`: read as two ranges, of the rows above `above`.
+    std::optional<QVector<RowId>> readInHalves(const QString& sql, const QVariantList& binds,
+                                               std::optional<RowId> above = std::nullopt);
     QList<int> textFields() const; // the string and memo fields
     void loadTextIndex();          // the index the file holds, when it is whole and current
     void catchUpTextIndex();       // folds the rows written since into it, in the open transaction

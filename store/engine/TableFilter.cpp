@@ -130,22 +130,22 @@ int collectRowIds(sqlite3* db, const QString& sql, const QVariantList& binds, QV
 QVector<RowId> Table::textMatchRowIds(const Filter& filter) {
     if (!m_textIndex)
         return textFields().isEmpty() ? QVector<RowId>{} // no field can hold a word
-                                      : matchingRowIds(QString(), filter.words(), QString());
+                                      : matchingRowIds(QString(), filter.words());
     refreshTextIndex();
     const TextSearchIndex::Lookup found = m_textIndex->lookup(filter.words());
     const std::optional<TextSearchIndex::Waiting> waiting =
         found.query.isEmpty() ? std::nullopt : m_textIndex->waiting();
     if (!waiting)
-        return matchingRowIds(found.query, found.checked, QString());
+        return matchingRowIds(found.query, found.checked);
     // Rows not in the index yet are read, every word checked; they lie above those it holds.
     const QStringList all = found.checked + found.exact;
     if (!waiting->above)
-        return matchingRowIds(QString(), all, QString()); // the index holds none yet
-    return matchingRowIds(found.query, found.checked, QString()) +
-           matchingRowIds(QString(), all, waiting->condition(QStringLiteral("rowid")));
+        return matchingRowIds(QString(), all); // the index holds none yet
+    return matchingRowIds(found.query, found.checked) + matchingRowIds(QString(), all, waiting->above);
 }
 
-QVector<RowId> Table::matchingRowIds(const QString& query, const QStringList& checked, const QString& among) {
+QVector<RowId> Table::matchingRowIds(const QString& query, const QStringList& checked,
+                                     std::optional<RowId> above) {
     QVariantList binds;
     QStringList conds;
     QString sql;
@@ -160,8 +160,6 @@ QVector<RowId> Table::matchingRowIds(const QString& query, const QStringList& ch
         conds << QStringLiteral("f.%1 MATCH ?1").arg(index);
     } else {
         sql = QStringLiteral("SELECT rowid FROM %1").arg(quoteId(m_tableName));
-        if (!among.isEmpty())
-            conds << among;
     }
     for (const QString& word : checked) {
         binds << word;
@@ -170,7 +168,7 @@ QVector<RowId> Table::matchingRowIds(const QString& query, const QStringList& ch
     // Records are read to check words: a large table is read in two halves at once (the second
     // connection sees what ours does only when we have nothing uncommitted; a table we only read
     // may sit where a second reader can't share it).
-    if (!checked.isEmpty() && among.isEmpty() && m_txDepth == 0 && sqlite3_db_readonly(m_db, "main") == 0 &&
+    if (!checked.isEmpty() && m_txDepth == 0 && sqlite3_db_readonly(m_db, "main") == 0 &&
         rowCount() > m_splitReadRows) {
         const QString range = QStringLiteral(" %1 BETWEEN ?%2 AND ?%3 ORDER BY %1")
                                   .arg(rowid)
@@ -178,9 +176,11 @@ QVector<RowId> Table::matchingRowIds(const QString& query, const QStringList& ch
                                   .arg(binds.size() + 2);
         const QString splitSql =
             sql + QStringLiteral(" WHERE ") + (conds + QStringList{range}).join(QStringLiteral(" AND "));
-        if (std::optional<QVector<RowId>> ids = readInHalves(splitSql, binds))
+        if (std::optional<QVector<RowId>> ids = readInHalves(splitSql, binds, above))
             return *ids;
     }
+    if (above)
+        conds << QStringLiteral("%1 > %2").arg(rowid).arg(*above);
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + rowid;
@@ -192,7 +192,8 @@ QVector<RowId> Table::matchingRowIds(const QString& query, const QStringList& ch
 // The first half on our connection, the second on another thread with a read-only connection of
 // its own; none when that connection can't be had or fails (the caller reads it whole, and a real
 // error shows there).
-std::optional<QVector<RowId>> Table::readInHalves(const QString& sql, const QVariantList& binds) {
+std::optional<QVector<RowId>> Table::readInHalves(const QString& sql, const QVariantList& binds,
+                                                  std::optional<RowId> above) {
     if (!m_reader) {
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
@@ -208,10 +209,13 @@ std::optional<QVector<RowId>> Table::readInHalves(const QString& sql, const QVar
     RowId last = 0;
     {
         // Each on its own: SQLite reads just the ends of the table only for a lone min() or max().
-        FinalizingStatement st(
-            prepare(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
-                        .arg(quoteId(m_tableName))));
+        FinalizingStatement st(prepare(
+            QStringLiteral("SELECT (SELECT min(rowid) FROM %1%2), (SELECT max(rowid) FROM %1)")
+                .arg(quoteId(m_tableName),
+                     above ? QStringLiteral(" WHERE rowid > %1").arg(*above) : QString())));
         check(sqlite3_step(st.handle), QStringLiteral("Reading"));
+        if (sqlite3_column_type(st.handle, 0) == SQLITE_NULL)
+            return QVector<RowId>{}; // no row there
         first = sqlite3_column_int64(st.handle, 0);
         last = sqlite3_column_int64(st.handle, 1);
     }
