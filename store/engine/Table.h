@@ -243,7 +243,7 @@ private:
     void noteAppend();
     void noteUpdate(const QList<int>& written);
     void deferIndexes();
-    void restoreIndexes(); // before the transaction commits and before work that needs them
+    void restoreIndexes();      // before the transaction commits and before work that needs them
     void restoreAddedTrigger(); // the same, for the text index's trigger
     // Index builds sort in runs of SQLite's default cache size: with the large cache that serves
     // reads the sorter makes one huge in-memory run, which is far slower at a million rows.
@@ -307,10 +307,10 @@ private:
     bool m_pagesChecked = false;
     std::unique_ptr<TextSearchIndex> m_textIndex;
     bool m_textIndexWanted = false;
-    bool m_textStale = false;      // rows may have been written since the index caught up
+    bool m_textStale = false;                 // rows may have been written since the index caught up
     std::optional<qint64> m_textWaitingLimit; // the index's own when none
     bool m_addedTriggerAside = false;         // for the rest of this transaction's appends
-    QHash<int, qint64> m_autoNext; // next auto-increment number per field
+    QHash<int, qint64> m_autoNext;            // next auto-increment number per field
     quint64 m_generation = 0;
     qint64 m_rowCount = -1; // counted at m_rowCountGeneration and the file's data version
     quint64 m_rowCountGeneration = 0;

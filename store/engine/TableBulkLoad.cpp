@@ -44,7 +44,8 @@ void Table::restoreAddedTrigger() {
     if (!m_addedTriggerAside)
         return;
     m_addedTriggerAside = false;
-    m_textIndex->restoreAddedTrigger();
+    if (m_textIndex)
+        m_textIndex->restoreAddedTrigger();
 }
 
 // Updates in one transaction that change indexed fields of many rows (a restore after a change to

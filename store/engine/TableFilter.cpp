@@ -209,10 +209,10 @@ std::optional<QVector<RowId>> Table::readInHalves(const QString& sql, const QVar
     RowId last = 0;
     {
         // Each on its own: SQLite reads just the ends of the table only for a lone min() or max().
-        FinalizingStatement st(prepare(
-            QStringLiteral("SELECT (SELECT min(rowid) FROM %1%2), (SELECT max(rowid) FROM %1)")
-                .arg(quoteId(m_tableName),
-                     above ? QStringLiteral(" WHERE rowid > %1").arg(*above) : QString())));
+        FinalizingStatement st(
+            prepare(QStringLiteral("SELECT (SELECT min(rowid) FROM %1%2), (SELECT max(rowid) FROM %1)")
+                        .arg(quoteId(m_tableName),
+                             above ? QStringLiteral(" WHERE rowid > %1").arg(*above) : QString())));
         check(sqlite3_step(st.handle), QStringLiteral("Reading"));
         if (sqlite3_column_type(st.handle, 0) == SQLITE_NULL)
             return QVector<RowId>{}; // no row there

@@ -147,9 +147,9 @@ bool TextSearchIndex::open() {
     }
     bool damaged = !wholeIn(m_table) || !triggersCurrent();
     // The earlier triggers' notes are caught up like the current ones': only the triggers change.
-    const bool earlier = damaged && wholeIn(m_table) &&
-                         (triggersCurrent(TriggerForm::TestInStatement) ||
-                          triggersCurrent(TriggerForm::NotingEveryAdded));
+    const bool earlier =
+        damaged && wholeIn(m_table) &&
+        (triggersCurrent(TriggerForm::TestInStatement) || triggersCurrent(TriggerForm::NotingEveryAdded));
     damaged = damaged && !earlier;
     m_table.inTransaction([&] {
         if (!damaged) {

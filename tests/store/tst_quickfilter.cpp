@@ -314,8 +314,9 @@ private slots:
         }
         table->commit();
         verifyProbes("import");
-        QCOMPARE(shell(m_dir->path(), "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").out.trimmed(),
-                 "3");
+        QCOMPARE(
+            shell(m_dir->path(), "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").out.trimmed(),
+            "3");
         table->setFieldForAll(Contact::City, "Everywhere");
         verifyProbes("change to every row");
         while (table->foldWaitingIntoTextIndex(1000))
