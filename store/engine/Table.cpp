@@ -526,6 +526,7 @@ void Table::withSortRuns(const std::function<void()>& work) {
 }
 
 void Table::rebuildDeferredIndexes() {
+    restoreAddedTrigger();
     if (!m_deferredIndexes.isEmpty())
         withSortRuns([&] { restoreIndexes(); });
 }
@@ -692,6 +693,7 @@ QVariant Table::fromStored(int field, const QVariant& stored) const {
 // The periodic commit inside a long batch. When it fails the batch is lost: the transaction is
 // rolled back and opened again (the caller's batch goes on), and the error goes to the writer.
 void Table::commitBatch() {
+    const bool triggerAside = m_addedTriggerAside; // back for the commit, aside again after it
     try {
         restoreAddedTrigger();
         catchUpTextIndex();
@@ -709,6 +711,8 @@ void Table::commitBatch() {
     exec("BEGIN");
     m_writesInTx = 0;
     m_batchClock.start();
+    if (triggerAside)
+        setAddedTriggerAside();
 }
 
 int Table::addChangeListener(std::function<void()> listener) {

@@ -243,12 +243,16 @@ private:
     void noteAppend();
     void noteUpdate(const QList<int>& written);
     void deferIndexes();
-    void restoreIndexes();      // before the transaction commits and before work that needs them
-    void restoreAddedTrigger(); // the same, for the text index's trigger
+    void restoreIndexes(); // before the transaction commits and before work that needs them
+    // The text index's trigger for added rows, set aside during a run of appends, and back before
+    // the transaction commits or other work needs it.
+    void setAddedTriggerAside();
+    void restoreAddedTrigger();
     // Index builds sort in runs of SQLite's default cache size: with the large cache that serves
     // reads the sorter makes one huge in-memory run, which is far slower at a million rows.
     void withSortRuns(const std::function<void()>& work);
-    void rebuildDeferredIndexes(); // restoreIndexes in sort runs, when there is anything to rebuild
+    // The added rows' trigger back, and restoreIndexes in sort runs when there is anything to rebuild.
+    void rebuildDeferredIndexes();
     static constexpr const char* ReadCacheSql = "PRAGMA cache_size=-65536";
     static constexpr const char* SortRunCacheSql = "PRAGMA cache_size=-2000";
     bool lookupServedWithoutDeferred(const QStringList& fields) const;

@@ -22,22 +22,26 @@ const QString LookupIndexPrefix = QStringLiteral("ks_lookup_");
 } // namespace
 
 void Table::noteAppend() {
-    if (m_txDepth == 0 || m_keepIndexes || !m_deferredIndexes.isEmpty())
+    if (m_txDepth == 0)
         return;
     const int n = ++m_appendsInTx;
-    if (n < FirstCheck || (n & (n - 1)) != 0)
+    // The text index's trigger costs each append a test that can't note it: the program's appends
+    // get new row ids.
+    if (n == FirstCheck)
+        setAddedTriggerAside();
+    if (m_keepIndexes || !m_deferredIndexes.isEmpty() || n < FirstCheck || (n & (n - 1)) != 0)
         return; // looked at when the count reaches 1024, 2048, 4096, ...
     // Worth it once the batch is a good part of what the indexes will hold at the end.
-    if (qint64(n) * 4 < rowCount() - n)
+    if (qint64(n) * 4 >= rowCount() - n)
+        deferIndexes();
+}
+
+void Table::setAddedTriggerAside() {
+    if (!m_textIndex || m_addedTriggerAside)
         return;
-    deferIndexes();
-    // The text index's trigger costs each append a test that can't note it: the rows appended
-    // here get new row ids.
-    if (m_textIndex && !m_addedTriggerAside) {
-        closeScans();
-        m_textIndex->setAddedTriggerAside();
-        m_addedTriggerAside = true;
-    }
+    closeScans();
+    m_textIndex->setAddedTriggerAside();
+    m_addedTriggerAside = true;
 }
 
 void Table::restoreAddedTrigger() {
@@ -104,7 +108,6 @@ void Table::deferIndexes() {
 }
 
 void Table::restoreIndexes() {
-    restoreAddedTrigger();
     if (m_deferredIndexes.isEmpty())
         return;
     const QStringList creates = m_deferredIndexes;
