@@ -197,7 +197,7 @@ private:
         bool operator==(const LookupShape&) const = default;
     };
     QString lookupSql(const LookupShape& shape) const;
-    // The conditions of a filter's text part (TableFilter.cpp), one per word, their values bound
+    // The conditions of a filter's text part (TableFilter.cpp), their values bound in order
     // from ?firstBind on.
     void textConditions(const Filter& filter, int firstBind, QStringList& conds, QVariantList& binds);
     // Rows holding the words, in row id order: those the index gives for `query` (every row when

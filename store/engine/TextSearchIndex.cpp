@@ -308,12 +308,8 @@ std::optional<TextSearchIndex::Waiting> TextSearchIndex::waiting() const {
     return Waiting{held};
 }
 
-QString TextSearchIndex::Waiting::condition(const QString& rowid) const {
-    return above ? QStringLiteral("%1 > %2").arg(rowid).arg(*above) : QStringLiteral("1");
-}
-
-QString TextSearchIndex::appendedCondition(const std::optional<qint64>& held) const {
-    return Waiting{held}.condition(QStringLiteral("rowid"));
+QString TextSearchIndex::appendedCondition(const std::optional<qint64>& held) {
+    return held ? QStringLiteral("rowid > %1").arg(*held) : QStringLiteral("1"); // an empty index: every row
 }
 
 std::optional<qint64> TextSearchIndex::highestHeld() const {
@@ -356,10 +352,12 @@ QStringList TextSearchIndex::wordsConditions(const QStringList& words, int first
     if (!found.query.isEmpty() && !(waits && !waits->above)) {
         QString cond =
             QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2)").arg(IndexTable).arg(bind++);
-        if (waits)
-            cond = QStringLiteral("(%1 OR %2)").arg(cond, waits->condition(QStringLiteral("rowid")));
-        conds << cond;
         binds << found.query;
+        if (waits) {
+            cond = QStringLiteral("(%1 OR rowid > ?%2)").arg(cond).arg(bind++);
+            binds << *waits->above;
+        }
+        conds << cond;
     }
     // Checked in the record's own fields, which the view's rows are read for anyway: cheaper than
     // folding the whole record again.
@@ -382,7 +380,10 @@ std::optional<QString> TextSearchIndex::candidatesCondition(const QString& text,
     binds << coveringTrigrams(folded).join(QLatin1Char(' '));
     const QString cond =
         QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2)").arg(IndexTable).arg(bind);
-    return waits ? QStringLiteral("(%1 OR %2)").arg(cond, waits->condition(QStringLiteral("rowid"))) : cond;
+    if (!waits)
+        return cond;
+    binds << *waits->above;
+    return QStringLiteral("(%1 OR rowid > ?%2)").arg(cond).arg(bind + 1);
 }
 
 } // namespace ks

@@ -44,7 +44,6 @@ public:
     // holds none): searches read them.
     struct Waiting {
         std::optional<qint64> above; // none: the index holds no row
-        QString condition(const QString& rowid) const;
     };
     std::optional<Waiting> waiting() const;
     void rebuild();
@@ -85,7 +84,7 @@ private:
     void build();
     qint64 count(const QString& sql) const;
     std::optional<qint64> highestHeld() const;
-    QString appendedCondition(const std::optional<qint64>& held) const;
+    static QString appendedCondition(const std::optional<qint64>& held); // rows above it
 
     Table& m_table;
     QList<int> m_fields;

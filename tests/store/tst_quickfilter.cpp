@@ -175,9 +175,17 @@ private slots:
         QCOMPARE(Filter::equals(Contact::Category, "Work").withText("x").toText(), "Category = 'Work'");
     }
 
-    // Every place a view is read honours the text: counting, locating, key look-ups.
+    // Every place a view is read honours the text: counting, locating, key look-ups; also with the
+    // rows added here waiting outside the index.
+    void everyReadHonoursTheText_data() {
+        QTest::addColumn<qint64>("waitingLimit");
+        QTest::newRow("in step") << qint64(4096);
+        QTest::newRow("added rows waiting") << qint64(0);
+    }
     void everyReadHonoursTheText() {
+        QFETCH(qint64, waitingLimit);
         Cursor& c = *m_store->contacts();
+        c.table()->setTextIndexWaitingLimit(waitingLimit);
         c.setIndexName(Contact::UniqueIndex);
         c.setFilter(Filter::containing("hans"));
         c.setFiltered(true);
@@ -195,7 +203,10 @@ private slots:
         QCOMPARE(table->findRows({Contact::FirstName}, {"Hans"}, Filter::containing("koln")).size(), 1);
         // A write while the text narrows the view: the added row shows, the changed one leaves.
         kstest::addContact(*m_store, QList<QPair<QString, QString>>{{Contact::LastName, "Hansen"}});
+        QCOMPARE(rowsWaiting(), waitingLimit == 0 ? 1 : 0);
         QCOMPARE(c.recordCount(), 2);
+        QCOMPARE(table->findRows({Contact::LastName}, {"Hansen"}, Filter::containing("hans")).size(), 1);
+        QVERIFY(table->lookupKeys({0}, {{"Hansen"}, {"Smith"}}, Filter::containing("hans")).at(0) != 0);
         QVERIFY(c.locate({Contact::LastName}, {"Müller"}));
         c.edit();
         c.setValue(Contact::FirstName, "Hinz");
