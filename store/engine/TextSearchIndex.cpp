@@ -156,13 +156,13 @@ bool TextSearchIndex::open() {
             catchUp();
             if (earlier)
                 replaceTriggers();
-            // Rows that wait above the highest one held are not missing.
-            const std::optional<qint64> held = highestHeld();
+            // Rows that wait above the highest one held are not missing. Each count is read from
+            // an index, or from the few rows that wait: a walk of the table costs far more.
+            const QString table = quoteId(m_table.m_tableName);
             damaged = count(QStringLiteral("SELECT count(*) FROM ks_text_docsize")) !=
-                      (held ? count(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= %2")
-                                        .arg(quoteId(m_table.m_tableName))
-                                        .arg(*held))
-                            : 0);
+                      count(QStringLiteral("SELECT count(*) FROM %1").arg(table)) -
+                          count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                                    .arg(table, appendedCondition(highestHeld())));
         }
         if (damaged)
             rebuild();
