@@ -527,7 +527,14 @@ void Table::withSortRuns(const std::function<void()>& work) {
 
 void Table::rebuildDeferredIndexes() {
     restoreAddedTrigger();
-    if (!m_deferredIndexes.isEmpty())
+    if (m_deferredIndexes.isEmpty())
+        return;
+    // A table that fits the read cache keeps it: its pages stay there for each index's scan, where
+    // the sort runs' small cache would write them out and read them back for every index (at
+    // 100,000 rows 0.24 s against 0.57 s for the contact table's five).
+    if (rowCount() <= SortInReadCacheRows)
+        restoreIndexes();
+    else
         withSortRuns([&] { restoreIndexes(); });
 }
 

@@ -255,6 +255,7 @@ private:
     void rebuildDeferredIndexes();
     static constexpr const char* ReadCacheSql = "PRAGMA cache_size=-65536";
     static constexpr const char* SortRunCacheSql = "PRAGMA cache_size=-2000";
+    static constexpr qint64 SortInReadCacheRows = 200000; // past it the sort runs are quicker
     bool lookupServedWithoutDeferred(const QStringList& fields) const;
     void noteUnindexedLookup(const QStringList& fields, const QString& orderIndex);
     void dropLookupIndexes(); // before the transaction commits
