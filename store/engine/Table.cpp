@@ -529,10 +529,10 @@ void Table::rebuildDeferredIndexes() {
     restoreAddedTrigger();
     if (m_deferredIndexes.isEmpty())
         return;
-    // A table that fits the read cache keeps it: its pages stay there for each index's scan, where
-    // the sort runs' small cache would write them out and read them back for every index (at
-    // 100,000 rows 0.24 s against 0.57 s for the contact table's five).
-    if (rowCount() <= SortInReadCacheRows)
+    // After appends, a table that fits the read cache keeps it: its pages stay there for each
+    // index's scan, where the sort runs' small cache would write them out and read them back for
+    // every index (at 100,000 rows 0.24 s against 0.57 s for the contact table's five).
+    if (m_deferredForAppends && rowCount() <= SortInReadCacheRows)
         restoreIndexes();
     else
         withSortRuns([&] { restoreIndexes(); });
@@ -648,6 +648,7 @@ void Table::beginTransaction() {
         m_updatesInTx = 0;
         m_unindexedLookups = 0;
         m_keepIndexes = false;
+        m_deferredForAppends = false;
     }
 }
 

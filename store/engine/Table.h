@@ -304,9 +304,10 @@ private:
     int m_writesInTx = 0;
     QElapsedTimer m_batchClock; // since the batch of writes began
     int m_appendsInTx = 0;
-    int m_updatesInTx = 0;         // updates in this transaction that change what a secondary index holds
-    bool m_keepIndexes = false;    // indexes were needed in this transaction: no more deferring
-    QStringList m_deferredIndexes; // CREATE statements of the indexes set aside
+    int m_updatesInTx = 0;             // updates in this transaction that change what a secondary index holds
+    bool m_keepIndexes = false;        // indexes were needed in this transaction: no more deferring
+    QStringList m_deferredIndexes;     // CREATE statements of the indexes set aside
+    bool m_deferredForAppends = false; // by a run of appends (not of updates)
     QHash<QString, QString> m_lookupIndexes; // for this transaction: fields -> index name
     int m_unindexedLookups = 0;
     bool m_pagesChecked = false;

@@ -32,8 +32,10 @@ void Table::noteAppend() {
     if (m_keepIndexes || !m_deferredIndexes.isEmpty() || n < FirstCheck || (n & (n - 1)) != 0)
         return; // looked at when the count reaches 1024, 2048, 4096, ...
     // Worth it once the batch is a good part of what the indexes will hold at the end.
-    if (qint64(n) * 4 >= rowCount() - n)
+    if (qint64(n) * 4 >= rowCount() - n) {
         deferIndexes();
+        m_deferredForAppends = true;
+    }
 }
 
 void Table::setAddedTriggerAside() {
