@@ -27,7 +27,6 @@ Table::~Table() {
     if (m_db) {
         if (m_txDepth > 0) {
             try {
-                restoreAddedTrigger();
                 catchUpTextIndex();
                 rebuildDeferredIndexes();
                 dropLookupIndexes();
@@ -658,7 +657,6 @@ void Table::commit() {
     if (--m_txDepth == 0) {
         try {
             // Without its indexes the batch must not land: it goes, and the table stays as it was.
-            restoreAddedTrigger();
             catchUpTextIndex();
             rebuildDeferredIndexes();
             dropLookupIndexes();

@@ -207,10 +207,11 @@ private:
     // `sql` binds a range of row ids after `binds`: read as two ranges, of the rows above `above`.
     std::optional<QVector<RowId>> readInHalves(const QString& sql, const QVariantList& binds,
                                                std::optional<RowId> above = std::nullopt);
-    QList<int> textFields() const; // the string and memo fields
-    void loadTextIndex();          // the index the file holds, when it is whole and current
-    void catchUpTextIndex();       // folds the rows written since into it, in the open transaction
-    void refreshTextIndex();       // the same, in a transaction of its own when none is open
+    QList<int> textFields() const;                   // the string and memo fields
+    std::unique_ptr<TextSearchIndex> newTextIndex(); // over the text fields, with the waiting limit
+    void loadTextIndex();                            // the index the file holds, when it is whole and current
+    void catchUpTextIndex(); // folds the rows written since into it, in the open transaction
+    void refreshTextIndex(); // the same, in a transaction of its own when none is open
     EngineError noSuchField(const QString& name) const;
     int requireField(const QString& name) const;        // fieldIndex, or NoSuchField thrown
     QString columnList(const QList<int>& fields) const; // quoted column names, comma separated

@@ -21,15 +21,20 @@ QList<int> Table::textFields() const {
     return out;
 }
 
+std::unique_ptr<TextSearchIndex> Table::newTextIndex() {
+    auto index = std::make_unique<TextSearchIndex>(*this, textFields());
+    if (m_textWaitingLimit)
+        index->setWaitingLimit(*m_textWaitingLimit);
+    return index;
+}
+
 void Table::loadTextIndex() {
     m_textIndex.reset();
     m_textStale = false;
     // A table only read can't bring the index up to date: it is read whole instead.
     if (!m_db || sqlite3_db_readonly(m_db, "main") != 0 || !TextSearchIndex::wholeIn(*this))
         return;
-    auto index = std::make_unique<TextSearchIndex>(*this, textFields());
-    if (m_textWaitingLimit)
-        index->setWaitingLimit(*m_textWaitingLimit);
+    auto index = newTextIndex();
     if (!index->isCurrent())
         return; // built over other fields, or its triggers lost: only enableTextIndex mends it
     m_textIndex = std::move(index);
@@ -40,9 +45,7 @@ bool Table::enableTextIndex(const IndexBuildProgress& progress) {
     m_textIndexWanted = true;
     closeScans();
     m_textIndex.reset(); // not used while it is checked
-    auto index = std::make_unique<TextSearchIndex>(*this, textFields());
-    if (m_textWaitingLimit)
-        index->setWaitingLimit(*m_textWaitingLimit);
+    auto index = newTextIndex();
     index->setBuildProgress(progress);
     const bool damaged = index->open();
     index->setBuildProgress({}); // later catch-ups build without a listener that may be gone

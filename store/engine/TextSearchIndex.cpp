@@ -229,8 +229,7 @@ void TextSearchIndex::dropAll() {
 // One statement: FTS5 writes out what it holds at the end of each, so runs of rows would cost a
 // third more. While it runs, SQLite's progress handler says how far its scan of the table has got.
 void TextSearchIndex::build() {
-    const QString sql = QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3")
-                            .arg(IndexTable, m_table.columnList(m_fields), quoteId(m_table.m_tableName));
+    const QString sql = foldInSql();
     if (!m_buildProgress) {
         m_table.exec(sql);
         return;
@@ -278,9 +277,7 @@ void TextSearchIndex::catchUp() {
                            "WHERE indexed")
                 .arg(IndexTable, old.join(QStringLiteral(", ")), DirtyTable));
     // The noted rows, then the appended ones (in row order); never one row twice.
-    const QString insert =
-        QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3 WHERE ")
-            .arg(IndexTable, m_table.columnList(m_fields), table);
+    const QString insert = foldInSql() + QStringLiteral(" WHERE ");
     if (noted)
         m_table.exec(insert + QStringLiteral("rowid IN (SELECT id FROM %1)").arg(DirtyTable));
     if (foldAppended)
@@ -292,11 +289,9 @@ void TextSearchIndex::catchUp() {
 
 bool TextSearchIndex::foldInWaiting(int most) {
     catchUp(); // the noted rows first: none of them is above the highest row held
-    const QString table = quoteId(m_table.m_tableName);
-    m_table.exec(QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3 WHERE %4 "
-                                "ORDER BY rowid LIMIT %5")
-                     .arg(IndexTable, m_table.columnList(m_fields), table, appendedCondition(highestHeld()))
-                     .arg(most));
+    m_table.exec(
+        foldInSql() +
+        QStringLiteral(" WHERE %1 ORDER BY rowid LIMIT %2").arg(appendedCondition(highestHeld())).arg(most));
     return waiting().has_value();
 }
 
@@ -306,6 +301,12 @@ std::optional<TextSearchIndex::Waiting> TextSearchIndex::waiting() const {
                   .arg(quoteId(m_table.m_tableName), appendedCondition(held))) == 0)
         return std::nullopt;
     return Waiting{held};
+}
+
+// Folds the table's rows into the index (the caller adds which).
+QString TextSearchIndex::foldInSql() const {
+    return QStringLiteral("INSERT INTO %1(rowid, folded) SELECT rowid, ks_fold(%2) FROM %3")
+        .arg(IndexTable, m_table.columnList(m_fields), quoteId(m_table.m_tableName));
 }
 
 QString TextSearchIndex::appendedCondition(const std::optional<qint64>& held) {

@@ -84,6 +84,7 @@ private:
     void build();
     qint64 count(const QString& sql) const;
     std::optional<qint64> highestHeld() const;
+    QString foldInSql() const;
     static QString appendedCondition(const std::optional<qint64>& held); // rows above it
 
     Table& m_table;
